@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the local backend and opens the desktop program.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
+cmake --build "$root/build" -j"$(nproc)" --target vendimo-server
+"$root/scripts/local-stack.sh" start
+
+# The program takes the backend's address and publishable key at build time.
+url=http://${VENDIMO_LISTEN:-127.0.0.1:54321}
+key=$("$root/scripts/local-stack.sh" status | sed -n 's/^Publishable key: *//p')
+"$root/scripts/build.sh" -DVENDIMO_SUPABASE_URL="$url" -DVENDIMO_SUPABASE_ANON_KEY="$key"
+
+if [ -x "$root/build/client/vendimo" ]; then
+    exec "$root/build/client/vendimo"
+fi

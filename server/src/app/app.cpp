@@ -1,0 +1,93 @@
+#include "app/app.h"
+
+#include <csignal>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include "app/routes.h"
+#include "app/services.h"
+#include "http/server.h"
+#include "log/logger.h"
+#include "schema_cache/listener.h"
+
+namespace vendimo::app {
+namespace asio = boost::asio;
+
+namespace {
+
+constexpr int kBlockingThreads = 2;
+constexpr auto kFirstSchemaLoad = std::chrono::seconds(30);
+
+void watchSignals(asio::signal_set &signals, asio::io_context &io, schema::Listener &listener,
+                  http::Server &server)
+{
+    signals.async_wait([&signals, &io, &listener, &server](const boost::system::error_code &ec, int signal) {
+        if (ec) {
+            return;
+        }
+        if (signal == SIGHUP) {
+            log::info("schema_cache.reload_requested");
+            listener.requestReload();
+            watchSignals(signals, io, listener, server);
+            return;
+        }
+        log::info("server.stopping");
+        server.close();
+        io.stop();
+    });
+}
+
+} // namespace
+
+int serve(const config::Settings &settings)
+{
+    asio::io_context io(settings.ioThreads);
+    asio::thread_pool blocking(kBlockingThreads);
+    db::Database database(io, settings.dbUrl, settings.dbPoolSize, settings.dbPoolTimeout,
+                          settings.timezone, settings.statementTimeout);
+    schema::SchemaCacheHolder schemaHolder;
+    schema::Listener listener(settings.dbUrl, settings.dbSchemas, schemaHolder);
+    listener.start();
+    if (!listener.waitForFirstLoad(kFirstSchemaLoad)) {
+        log::warning("schema_cache.not_loaded_yet");
+    }
+
+    Services services{settings, io, database, schemaHolder, blocking};
+    http::Router router;
+    addRoutes(router, services);
+
+    http::Limits limits;
+    limits.maxHeaderBytes = settings.maxHeaderBytes;
+    limits.defaultBodyBytes = settings.maxBodyBytes;
+    limits.headerTimeout = settings.headerTimeout;
+    limits.bodyTimeout = settings.bodyTimeout;
+    limits.idleTimeout = settings.idleTimeout;
+    limits.writeTimeout = settings.writeTimeout;
+    http::Server server(io, router, limits);
+    server.listen(settings.listen.host, settings.listen.port);
+    log::info("server.listening", {{"address", settings.listen.host}, {"port", std::to_string(server.port())},
+                                   {"public_url", settings.publicUrl}});
+
+    asio::signal_set signals(io, SIGINT, SIGTERM, SIGHUP);
+    watchSignals(signals, io, listener, server);
+
+    std::vector<std::thread> threads;
+    for (int i = 1; i < settings.ioThreads; ++i) {
+        threads.emplace_back([&io] { io.run(); });
+    }
+    io.run();
+    for (auto &thread : threads) {
+        thread.join();
+    }
+    blocking.join();
+    listener.stop();
+    log::info("server.stopped");
+    return 0;
+}
+
+} // namespace vendimo::app

@@ -1,0 +1,43 @@
+#include "app/routes.h"
+
+#include <boost/asio/use_awaitable.hpp>
+
+#include "log/logger.h"
+
+namespace vendimo::app {
+namespace asio = boost::asio;
+
+namespace {
+
+const std::string kHealthy = R"({"status":"ok"})";
+const std::string kUnhealthy = R"({"status":"database unavailable"})";
+
+void logUnavailable(const std::exception &e)
+{
+    log::warning("health.database_unavailable", {{"error", e.what()}});
+}
+
+// 200 when the database answers, 503 otherwise.
+asio::awaitable<http::Response> health(Services &services, http::Request request)
+{
+    try {
+        std::vector<db::Statement> probe{db::Statement{std::string("select 1"), {}}};
+        auto outcome = co_await services.db.run(std::move(probe));
+        if (!db::failed(outcome)) {
+            co_return http::jsonResponse(request.version(), 200, kHealthy);
+        }
+    } catch (const std::exception &e) {
+        logUnavailable(e);
+    }
+    co_return http::jsonResponse(request.version(), 503, kUnhealthy);
+}
+
+} // namespace
+
+void addRoutes(http::Router &router, Services &services)
+{
+    router.add("/health", services.settings.maxBodyBytes,
+               [&services](http::Request request, http::Peer) { return health(services, std::move(request)); });
+}
+
+} // namespace vendimo::app

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vendimo::config {
+
+// A setting that is missing or malformed. `what()` is the one line shown to the operator.
+class SettingError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ListenAddress
+{
+    std::string host;
+    std::uint16_t port = 0;
+};
+
+struct RateLimits
+{
+    // Code e-mails for one address: at most one per `codeInterval`.
+    std::chrono::seconds codeInterval{60};
+    // Auth requests from one client address per minute (sign-in, codes, verify, recovery).
+    int authRequestsPerMinute = 30;
+    // Code and recovery e-mails sent from one client address per hour.
+    int emailsPerHour = 30;
+};
+
+// Every setting of the server, read once from the environment at start.
+struct Settings
+{
+    std::string dbUrl;
+    std::string jwtSecret;
+    ListenAddress listen{"127.0.0.1", 54321};
+    std::string publicUrl;
+    std::string storageDir;
+    std::string timezone = "America/Sao_Paulo";
+    std::vector<std::string> dbSchemas{"public"};
+    bool hostedPlatform = false;
+
+    int dbPoolSize = 16;
+    int ioThreads = 2;
+    std::chrono::milliseconds dbPoolTimeout{10000};
+    std::chrono::milliseconds statementTimeout{30000};
+
+    std::size_t maxHeaderBytes = 16 * 1024;
+    std::size_t maxBodyBytes = 1024 * 1024;
+    std::size_t maxUploadBytes = 10 * 1024 * 1024;
+    std::chrono::milliseconds headerTimeout{10000};
+    std::chrono::milliseconds bodyTimeout{30000};
+    std::chrono::milliseconds idleTimeout{60000};
+    std::chrono::milliseconds writeTimeout{30000};
+
+    std::chrono::seconds accessTokenLifetime{3600};
+    std::chrono::seconds codeValidity{600};
+    RateLimits rateLimits;
+
+    std::string smtpUrl;
+    std::string smtpUser;
+    std::string smtpPassword;
+    std::string mailFrom = "Vendimo <nao-responda@vendimo.local>";
+    std::string mailOutbox;
+};
+
+using Environment = std::function<std::optional<std::string>(const std::string &name)>;
+
+// The process environment.
+Environment processEnvironment();
+
+// Reads and checks every setting; throws SettingError naming the first bad one.
+// `needsSecret` is false for commands that never sign or verify a token (migrate).
+Settings loadSettings(const Environment &env, bool needsSecret = true);
+
+} // namespace vendimo::config

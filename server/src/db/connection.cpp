@@ -1,0 +1,247 @@
+#include "db/connection.h"
+
+#include <stdexcept>
+#include <unistd.h>
+
+#include <boost/asio/use_awaitable.hpp>
+#include <libpq-fe.h>
+
+namespace vendimo::db {
+namespace asio = boost::asio;
+
+namespace {
+
+std::string fieldText(const PGresult *result, int field)
+{
+    const char *text = PQresultErrorField(result, field);
+    return text ? text : "";
+}
+
+std::optional<std::string> optionalField(const PGresult *result, int field)
+{
+    const char *text = PQresultErrorField(result, field);
+    return text ? std::optional<std::string>(text) : std::nullopt;
+}
+
+errors::DbError errorOf(const PGresult *result)
+{
+    errors::DbError error;
+    error.sqlstate = fieldText(result, PG_DIAG_SQLSTATE);
+    error.message = fieldText(result, PG_DIAG_MESSAGE_PRIMARY);
+    error.detail = optionalField(result, PG_DIAG_MESSAGE_DETAIL);
+    error.hint = optionalField(result, PG_DIAG_MESSAGE_HINT);
+    return error;
+}
+
+QueryResult rowsOf(const PGresult *result)
+{
+    QueryResult out;
+    const int columns = PQnfields(result);
+    const int rows = PQntuples(result);
+    out.columns.reserve(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+        out.columns.emplace_back(PQfname(result, c));
+    }
+    out.rows.reserve(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        auto &row = out.rows.emplace_back();
+        row.reserve(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            if (PQgetisnull(result, r, c)) {
+                row.emplace_back();
+            } else {
+                row.emplace_back(std::string(PQgetvalue(result, r, c),
+                                             static_cast<std::size_t>(PQgetlength(result, r, c))));
+            }
+        }
+    }
+    const char *affected = PQcmdTuples(const_cast<PGresult *>(result));
+    out.affected = affected && *affected ? std::stoll(affected) : rows;
+    return out;
+}
+
+struct ResultDeleter
+{
+    void operator()(PGresult *result) const { PQclear(result); }
+};
+using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
+
+} // namespace
+
+Connection::Connection(pg_conn *conn, asio::any_io_executor executor)
+    : m_conn(conn)
+    , m_socket(executor, ::dup(PQsocket(conn)))
+{}
+
+Connection::~Connection()
+{
+    boost::system::error_code ignored;
+    m_socket.close(ignored);
+    PQfinish(m_conn);
+}
+
+bool Connection::healthy() const
+{
+    return !m_broken && PQstatus(m_conn) == CONNECTION_OK;
+}
+
+asio::awaitable<void> Connection::waitReadable()
+{
+    co_await m_socket.async_wait(asio::posix::descriptor_base::wait_read, asio::use_awaitable);
+}
+
+asio::awaitable<void> Connection::waitWritable()
+{
+    co_await m_socket.async_wait(asio::posix::descriptor_base::wait_write, asio::use_awaitable);
+}
+
+asio::awaitable<std::unique_ptr<Connection>> Connection::open(asio::any_io_executor executor,
+                                                             std::string conninfo)
+{
+    PGconn *conn = PQconnectStart(conninfo.c_str());
+    if (!conn) {
+        throw std::runtime_error("out of memory opening a database connection");
+    }
+    if (PQstatus(conn) == CONNECTION_BAD) {
+        std::string message = PQerrorMessage(conn);
+        PQfinish(conn);
+        throw std::runtime_error(message);
+    }
+    // The socket may change while connecting (several addresses, SSL retry), so each wait
+    // watches the current one through a descriptor of its own.
+    PostgresPollingStatusType poll = PGRES_POLLING_WRITING;
+    while (poll != PGRES_POLLING_OK) {
+        if (poll == PGRES_POLLING_FAILED) {
+            std::string message = PQerrorMessage(conn);
+            PQfinish(conn);
+            throw std::runtime_error(message);
+        }
+        asio::posix::stream_descriptor socket(executor, ::dup(PQsocket(conn)));
+        try {
+            co_await socket.async_wait(poll == PGRES_POLLING_READING
+                                           ? asio::posix::descriptor_base::wait_read
+                                           : asio::posix::descriptor_base::wait_write,
+                                       asio::use_awaitable);
+        } catch (...) {
+            PQfinish(conn);
+            throw;
+        }
+        poll = PQconnectPoll(conn);
+    }
+    if (PQsetnonblocking(conn, 1) != 0 || PQenterPipelineMode(conn) != 1) {
+        std::string message = PQerrorMessage(conn);
+        PQfinish(conn);
+        throw std::runtime_error(message);
+    }
+    co_return std::unique_ptr<Connection>(new Connection(conn, std::move(executor)));
+}
+
+asio::awaitable<void> Connection::flush()
+{
+    for (;;) {
+        const int pending = PQflush(m_conn);
+        if (pending == 0) {
+            co_return;
+        }
+        if (pending < 0) {
+            m_broken = true;
+            throw std::runtime_error(PQerrorMessage(m_conn));
+        }
+        // The server may be waiting for us to read before it accepts more input.
+        co_await waitWritable();
+        if (PQconsumeInput(m_conn) == 0) {
+            m_broken = true;
+            throw std::runtime_error(PQerrorMessage(m_conn));
+        }
+    }
+}
+
+// Until the sync result arrives the connection is unusable; a failure here breaks it.
+asio::awaitable<PGresult *> Connection::nextResult()
+{
+    while (PQisBusy(m_conn)) {
+        co_await waitReadable();
+        if (PQconsumeInput(m_conn) == 0) {
+            m_broken = true;
+            throw std::runtime_error(PQerrorMessage(m_conn));
+        }
+    }
+    co_return PQgetResult(m_conn);
+}
+
+asio::awaitable<Outcome> Connection::pipeline(std::vector<Statement> statements)
+{
+    for (const auto &statement : statements) {
+        std::vector<const char *> values;
+        values.reserve(statement.params.size());
+        for (const auto &param : statement.params) {
+            values.push_back(param ? param->c_str() : nullptr);
+        }
+        if (PQsendQueryParams(m_conn, statement.sql.c_str(), static_cast<int>(values.size()),
+                              nullptr, values.data(), nullptr, nullptr, 0)
+            != 1) {
+            m_broken = true;
+            throw std::runtime_error(PQerrorMessage(m_conn));
+        }
+    }
+    if (PQpipelineSync(m_conn) != 1) {
+        m_broken = true;
+        throw std::runtime_error(PQerrorMessage(m_conn));
+    }
+    try {
+        co_await flush();
+    } catch (...) {
+        m_broken = true;
+        throw;
+    }
+
+    std::vector<QueryResult> results;
+    std::optional<errors::DbError> firstError;
+    try {
+        for (std::size_t i = 0; i < statements.size(); ++i) {
+            // Each statement yields its result(s) followed by a null.
+            for (;;) {
+                ResultPtr result(co_await nextResult());
+                if (!result) {
+                    break;
+                }
+                switch (PQresultStatus(result.get())) {
+                case PGRES_TUPLES_OK:
+                case PGRES_COMMAND_OK:
+                    results.push_back(rowsOf(result.get()));
+                    break;
+                case PGRES_PIPELINE_ABORTED:
+                    break;
+                case PGRES_FATAL_ERROR:
+                case PGRES_NONFATAL_ERROR:
+                case PGRES_BAD_RESPONSE:
+                    if (!firstError) {
+                        firstError = errorOf(result.get());
+                    }
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+        for (;;) {
+            ResultPtr result(co_await nextResult());
+            if (result && PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC) {
+                break;
+            }
+            if (!result && PQstatus(m_conn) != CONNECTION_OK) {
+                m_broken = true;
+                throw std::runtime_error(PQerrorMessage(m_conn));
+            }
+        }
+    } catch (...) {
+        m_broken = true;
+        throw;
+    }
+    if (firstError) {
+        co_return *firstError;
+    }
+    co_return results;
+}
+
+} // namespace vendimo::db

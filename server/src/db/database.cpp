@@ -1,0 +1,98 @@
+#include "db/database.h"
+
+#include "log/logger.h"
+
+namespace vendimo::db {
+namespace asio = boost::asio;
+
+namespace {
+
+// Kept out of the coroutines: GCC 12 miscompiles brace-initialised lists inside them.
+void logFailure(const char *event, const std::exception &e)
+{
+    log::error(event, {{"error", e.what()}});
+}
+
+// Statements built outside co_await expressions: GCC 12 cannot keep a string literal temporary
+// alive across a suspension point ("array used as initializer").
+std::vector<Statement> single(const char *sql)
+{
+    return {Statement{sql, {}}};
+}
+
+} // namespace
+
+Database::Database(asio::io_context &io, std::string conninfo, int poolSize,
+                   std::chrono::milliseconds poolTimeout, std::string timezone,
+                   std::chrono::milliseconds statementTimeout)
+    : m_pool(io, std::move(conninfo), poolSize, poolTimeout)
+    , m_timezone(std::move(timezone))
+    , m_statementTimeout(std::to_string(statementTimeout.count()))
+{}
+
+Statement Database::settingsStatement(const RequestRole &role) const
+{
+    return Statement{"select set_config('role', $1, true), set_config('request.jwt.claims', $2, true),"
+                     " set_config('timezone', $3, true), set_config('statement_timeout', $4, true)",
+                     {role.role, role.claimsJson, m_timezone, m_statementTimeout}};
+}
+
+asio::awaitable<RequestOutcome> Database::runAs(RequestRole role, std::vector<Statement> statements,
+                                                CommitCheck check)
+{
+    const bool anonymous = role.role == "anon";
+    std::vector<Statement> batch;
+    batch.reserve(statements.size() + 2);
+    if (check) {
+        batch.push_back(Statement{"begin", {}});
+    }
+    batch.push_back(settingsStatement(role));
+    for (auto &statement : statements) {
+        batch.push_back(std::move(statement));
+    }
+
+    std::optional<Lease> lease;
+    try {
+        lease.emplace(co_await m_pool.acquire());
+    } catch (const PoolTimeout &) {
+        co_return errors::poolTimeout();
+    } catch (const std::exception &e) {
+        logFailure("db.connect_failed", e);
+        co_return errors::unavailable("Database connection failed");
+    }
+
+    Outcome outcome;
+    try {
+        outcome = co_await (*lease)->pipeline(std::move(batch));
+    } catch (const std::exception &e) {
+        logFailure("db.connection_lost", e);
+        co_return errors::unavailable("Database connection lost");
+    }
+    if (auto *error = std::get_if<errors::DbError>(&outcome)) {
+        if (check) {
+            co_await (*lease)->pipeline(single("rollback"));
+        }
+        co_return errors::fromDbError(*error, anonymous);
+    }
+    auto results = std::move(std::get<std::vector<QueryResult>>(outcome));
+    results.erase(results.begin(), results.begin() + (check ? 2 : 1));
+    if (check) {
+        auto refusal = check(results);
+        auto end = co_await (*lease)->pipeline(single(refusal ? "rollback" : "commit"));
+        if (refusal) {
+            co_return *refusal;
+        }
+        if (auto *error = std::get_if<errors::DbError>(&end)) {
+            co_return errors::fromDbError(*error, anonymous);
+        }
+    }
+    co_return results;
+}
+
+asio::awaitable<Outcome> Database::run(std::vector<Statement> statements)
+{
+    auto lease = co_await m_pool.acquire();
+    co_return co_await lease->pipeline(std::move(statements));
+}
+
+} // namespace vendimo::db

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "errors/errors.h"
+
+namespace vendimo::db {
+
+using Value = std::optional<std::string>;
+
+// One parameterised statement: the text never holds a value, every value is in `params`.
+struct Statement
+{
+    std::string sql;
+    std::vector<Value> params;
+};
+
+// Rows in PostgreSQL's text format.
+struct QueryResult
+{
+    std::vector<std::string> columns;
+    std::vector<std::vector<Value>> rows;
+    std::int64_t affected = 0;
+
+    bool empty() const { return rows.empty(); }
+    // The first column of the first row, or nothing.
+    Value scalar() const { return rows.empty() || rows.front().empty() ? Value{} : rows.front().front(); }
+};
+
+using Outcome = std::variant<std::vector<QueryResult>, errors::DbError>;
+
+inline bool failed(const Outcome &outcome)
+{
+    return std::holds_alternative<errors::DbError>(outcome);
+}
+
+} // namespace vendimo::db

@@ -1,0 +1,222 @@
+#include "http/server.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include "log/logger.h"
+
+namespace vendimo::http {
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+constexpr std::size_t kFirstReadBytes = 4096;
+
+bool isNormalEnd(const boost::system::error_code &ec)
+{
+    return ec == beast::http::error::end_of_stream || ec == asio::error::eof
+           || ec == asio::error::operation_aborted || ec == beast::error::timeout
+           || ec == asio::error::connection_reset || ec == asio::error::broken_pipe;
+}
+
+Response plainError(int status, const char *code, const char *message)
+{
+    auto response = errorResponse(11, errors::ApiError{status, code, message, std::nullopt, std::nullopt});
+    response.keep_alive(false);
+    return response;
+}
+
+// Logging stays out of the coroutines: GCC 12 miscompiles brace-initialised lists inside them.
+void logAcceptFailure(const boost::system::error_code &ec)
+{
+    log::warning("http.accept_failed", {{"error", ec.message()}});
+}
+
+void logHandlerFailure(std::string_view path, const std::exception &e)
+{
+    log::error("http.handler_failed", {{"path", std::string(path)}, {"error", e.what()}});
+}
+
+void logRequest(const std::string &method, std::string_view path, unsigned status, long long micros)
+{
+    // The path only: queries may carry signed-address tokens.
+    log::event(log::Level::Debug, "http.request",
+               {{"method", method}, {"path", std::string(path)}, {"status", std::to_string(status)},
+                {"micros", std::to_string(micros)}});
+}
+
+Response internalError(unsigned version)
+{
+    return errorResponse(version, errors::ApiError{500, "PGRST000", "Internal server error", std::nullopt,
+                                                   std::nullopt});
+}
+
+// Writes a response; true when the connection stays open for the next request.
+asio::awaitable<bool> send(beast::tcp_stream &stream, std::chrono::milliseconds timeout, Response response)
+{
+    boost::system::error_code ec;
+    response.prepare_payload();
+    stream.expires_after(timeout);
+    co_await beast::http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, ec));
+    co_return !ec && response.keep_alive();
+}
+
+} // namespace
+
+Server::Server(asio::io_context &io, const Router &router, Limits limits)
+    : m_io(io)
+    , m_router(router)
+    , m_limits(limits)
+    , m_acceptor(io)
+{}
+
+void Server::listen(const std::string &host, std::uint16_t port)
+{
+    const tcp::endpoint endpoint(asio::ip::make_address(host), port);
+    m_acceptor.open(endpoint.protocol());
+    m_acceptor.set_option(asio::socket_base::reuse_address(true));
+    m_acceptor.bind(endpoint);
+    m_acceptor.listen(asio::socket_base::max_listen_connections);
+    asio::co_spawn(m_io, acceptLoop(), asio::detached);
+}
+
+std::uint16_t Server::port() const
+{
+    return m_acceptor.local_endpoint().port();
+}
+
+void Server::close()
+{
+    boost::system::error_code ignored;
+    m_acceptor.close(ignored);
+}
+
+asio::awaitable<void> Server::acceptLoop()
+{
+    while (m_acceptor.is_open()) {
+        boost::system::error_code ec;
+        tcp::socket socket = co_await m_acceptor.async_accept(asio::make_strand(m_io),
+                                                              asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) {
+            if (ec == asio::error::operation_aborted) {
+                co_return;
+            }
+            logAcceptFailure(ec);
+            continue;
+        }
+        socket.set_option(tcp::no_delay(true), ec);
+        auto executor = socket.get_executor();
+        asio::co_spawn(executor, session(std::move(socket)), asio::detached);
+    }
+}
+
+asio::awaitable<void> Server::session(tcp::socket socket)
+{
+    boost::system::error_code ec;
+    Peer peer;
+    peer.address = socket.remote_endpoint(ec).address().to_string();
+    beast::tcp_stream stream(std::move(socket));
+    beast::flat_buffer buffer;
+
+    for (;;) {
+        // An idle keep-alive connection may wait long for its next request; once its first
+        // byte arrives, the whole header must follow within the header time-out.
+        if (buffer.size() == 0) {
+            stream.expires_after(m_limits.idleTimeout);
+            const auto n = co_await stream.async_read_some(buffer.prepare(kFirstReadBytes),
+                                                           asio::redirect_error(asio::use_awaitable, ec));
+            if (ec) break;
+            buffer.commit(n);
+        }
+        stream.expires_after(m_limits.headerTimeout);
+        beast::http::request_parser<beast::http::empty_body> headerParser;
+        headerParser.header_limit(static_cast<std::uint32_t>(m_limits.maxHeaderBytes));
+        // The route decides the body limit once the header is in.
+        headerParser.body_limit(boost::none);
+        co_await beast::http::async_read_header(stream, buffer, headerParser,
+                                                asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) {
+            if (ec == beast::http::error::body_limit) {
+                co_await send(stream, m_limits.writeTimeout, plainError(413, "PGRST413", "Request body too large"));
+            } else if (ec == beast::http::error::header_limit) {
+                co_await send(stream, m_limits.writeTimeout, plainError(431, "PGRST000", "Request header fields too large"));
+            } else if (!isNormalEnd(ec)) {
+                co_await send(stream, m_limits.writeTimeout, plainError(400, "PGRST000", "Malformed HTTP request"));
+            }
+            break;
+        }
+
+        const auto &head = headerParser.get();
+        const std::string target(head.target());
+        const Route *route = m_router.match(pathOf(target));
+        const std::size_t limit = route ? route->bodyLimit : m_limits.defaultBodyBytes;
+        if (auto length = headerParser.content_length(); length && *length > limit) {
+            co_await send(stream, m_limits.writeTimeout, plainError(413, "PGRST413", "Request body too large"));
+            break;
+        }
+
+        beast::http::request_parser<beast::http::string_body> parser(std::move(headerParser));
+        parser.body_limit(limit);
+        if (beast::iequals(parser.get()[beast::http::field::expect], "100-continue")) {
+            static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+            stream.expires_after(m_limits.writeTimeout);
+            co_await asio::async_write(stream, asio::buffer(kContinue.data(), kContinue.size()),
+                                       asio::redirect_error(asio::use_awaitable, ec));
+            if (ec) break;
+        }
+        stream.expires_after(m_limits.bodyTimeout);
+        co_await beast::http::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) {
+            if (ec == beast::http::error::body_limit) {
+                co_await send(stream, m_limits.writeTimeout, plainError(413, "PGRST413", "Request body too large"));
+            } else if (!isNormalEnd(ec)) {
+                co_await send(stream, m_limits.writeTimeout, plainError(400, "PGRST000", "Malformed HTTP request"));
+            }
+            break;
+        }
+        stream.expires_never();
+
+        Request request = parser.release();
+        const bool keepAlive = request.keep_alive();
+        const unsigned version = request.version();
+        const std::string method(request.method_string());
+        const auto started = std::chrono::steady_clock::now();
+        Response response;
+        if (!route) {
+            response = errorResponse(version, errors::notFound());
+        } else {
+            try {
+                response = co_await route->handler(std::move(request), peer);
+            } catch (const std::exception &e) {
+                logHandlerFailure(pathOf(target), e);
+                response = internalError(version);
+            }
+        }
+        response.version(version);
+        response.keep_alive(keepAlive && response.keep_alive());
+        const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::steady_clock::now() - started).count();
+        if (log::enabled(log::Level::Debug)) {
+            logRequest(method, pathOf(target), response.result_int(), elapsed);
+        }
+        if (!co_await send(stream, m_limits.writeTimeout, std::move(response))) {
+            break;
+        }
+    }
+    stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+}
+
+} // namespace vendimo::http
