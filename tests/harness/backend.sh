@@ -46,6 +46,9 @@ start() {
     mkdir -p "$VENDIMO_STORAGE_DIR" "$VENDIMO_MAIL_OUTBOX"
 
     "$server_bin" migrate >"$state/migrate.log" 2>&1 || { cat "$state/migrate.log" >&2; exit 1; }
+    # pgTAP for the database tests, in a schema of its own so the API never exposes it.
+    "$PG_BIN/psql" -X -q -d "$VENDIMO_DB_URL" -v ON_ERROR_STOP=1 \
+        -c "create schema if not exists tap; create extension if not exists pgtap schema tap; grant usage on schema tap to anon, authenticated, service_role;" >/dev/null
     nohup "$server_bin" serve >"$state/server.log" 2>&1 &
     echo $! >"$state/server.pid"
     if ! wait_http "http://127.0.0.1:$port/health" 30; then
