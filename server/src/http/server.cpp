@@ -1,5 +1,7 @@
 #include "http/server.h"
 
+#include <limits>
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/redirect_error.hpp>
@@ -144,8 +146,9 @@ asio::awaitable<void> Server::session(tcp::socket socket)
         stream.expires_after(m_limits.headerTimeout);
         beast::http::request_parser<beast::http::empty_body> headerParser;
         headerParser.header_limit(static_cast<std::uint32_t>(m_limits.maxHeaderBytes));
-        // The route decides the body limit once the header is in.
-        headerParser.body_limit(boost::none);
+        // The route decides the body limit once the header is in. Not boost::none: Boost 1.74
+        // compares `len > body_limit_` as optionals, where every length exceeds none.
+        headerParser.body_limit(std::numeric_limits<std::uint64_t>::max());
         co_await beast::http::async_read_header(stream, buffer, headerParser,
                                                 asio::redirect_error(asio::use_awaitable, ec));
         if (ec) {

@@ -35,6 +35,18 @@ bool waitReadable(PGconn *conn, int millis)
     return ::poll(&fd, 1, millis) > 0;
 }
 
+// Consumes every queued notification; true when one of them asks for a schema reload.
+bool takeReloadNotifications(PGconn *conn)
+{
+    bool reloadAsked = false;
+    while (PGnotify *notify = PQnotifies(conn)) {
+        const std::string payload = notify->extra ? notify->extra : "";
+        reloadAsked = reloadAsked || payload.empty() || payload == "reload schema";
+        PQfreemem(notify);
+    }
+    return reloadAsked;
+}
+
 } // namespace
 
 Listener::Listener(std::string conninfo, std::vector<std::string> schemas, SchemaCacheHolder &holder)
@@ -127,24 +139,22 @@ void Listener::run()
                 }
                 continue;
             }
-            if (!waitReadable(conn, kPollMillis)) {
-                continue;
-            }
-            if (PQconsumeInput(conn) == 0) {
-                break;
-            }
-            bool reloadAsked = false;
-            while (PGnotify *notify = PQnotifies(conn)) {
-                const std::string payload = notify->extra ? notify->extra : "";
-                reloadAsked = reloadAsked || payload.empty() || payload == "reload schema";
-                PQfreemem(notify);
+            // Notifications that arrived while a load ran already sit in libpq's queue, where
+            // waiting on the socket would not see them.
+            bool reloadAsked = takeReloadNotifications(conn);
+            if (!reloadAsked) {
+                if (!waitReadable(conn, kPollMillis)) {
+                    continue;
+                }
+                if (PQconsumeInput(conn) == 0) {
+                    break;
+                }
+                reloadAsked = takeReloadNotifications(conn);
             }
             if (reloadAsked) {
                 if (waitReadable(conn, kDebounceMillis)) {
                     PQconsumeInput(conn);
-                    while (PGnotify *more = PQnotifies(conn)) {
-                        PQfreemem(more);
-                    }
+                    takeReloadNotifications(conn);
                 }
                 reload = true;
             }
