@@ -49,6 +49,16 @@ start() {
     # pgTAP for the database tests, in a schema of its own so the API never exposes it.
     "$PG_BIN/psql" -X -q -d "$VENDIMO_DB_URL" -v ON_ERROR_STOP=1 \
         -c "create schema if not exists tap; create extension if not exists pgtap schema tap; grant usage on schema tap to anon, authenticated, service_role;" >/dev/null
+    # What the migrations created, before any test adds scratch tables and functions of its own:
+    # the schema rules are checked on these.
+    "$PG_BIN/psql" -X -q -d "$VENDIMO_DB_URL" -v ON_ERROR_STOP=1 -c "
+        create table tap.migrated_objects as
+            select c.oid from pg_class c join pg_namespace n on n.oid = c.relnamespace
+             where n.nspname in ('public', 'app_private')
+            union all
+            select p.oid from pg_proc p join pg_namespace n on n.oid = p.pronamespace
+             where n.nspname in ('public', 'app_private');
+        grant select on tap.migrated_objects to anon, authenticated, service_role;" >/dev/null
     nohup "$server_bin" serve >"$state/server.log" 2>&1 &
     echo $! >"$state/server.pid"
     if ! wait_http "http://127.0.0.1:$port/health" 30; then

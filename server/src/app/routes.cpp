@@ -2,7 +2,10 @@
 
 #include <boost/asio/use_awaitable.hpp>
 
+#include "auth/routes.h"
 #include "log/logger.h"
+#include "rest/rest_handler.h"
+#include "storage/storage_routes.h"
 
 namespace vendimo::app {
 namespace asio = boost::asio;
@@ -38,6 +41,9 @@ void addRoutes(http::Router &router, Services &services)
 {
     router.add("/health", services.settings.maxBodyBytes,
                [&services](http::Request request, http::Peer) { return health(services, std::move(request)); });
+    rest::addRoutes(router, services);
+    storage::addRoutes(router, services); // body limit: settings.maxUploadBytes plus form framing
+    auth::addRoutes(router, services);
 }
 
 } // namespace vendimo::app

@@ -219,6 +219,15 @@ Settings loadSettings(const Environment &env, bool needsSecret)
     if (auto outbox = read.text("VENDIMO_MAIL_OUTBOX")) {
         s.mailOutbox = *outbox;
     }
+    if (auto redirects = read.text("VENDIMO_AUTH_REDIRECT_URLS")) {
+        for (auto &url : splitList(*redirects)) {
+            if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+                throw SettingError("VENDIMO_AUTH_REDIRECT_URLS: expected http:// or https:// addresses, got \""
+                                   + url + "\"");
+            }
+            s.authRedirectUrls.push_back(std::move(url));
+        }
+    }
     return s;
 }
 

@@ -68,6 +68,9 @@ struct Settings
     std::string smtpPassword;
     std::string mailFrom = "Vendimo <nao-responda@vendimo.local>";
     std::string mailOutbox;
+    // Where the e-mail link may send the browser besides the public address (prefixes); loopback
+    // http addresses, which desktop programs listen on, are always allowed.
+    std::vector<std::string> authRedirectUrls;
 };
 
 using Environment = std::function<std::optional<std::string>(const std::string &name)>;

@@ -103,6 +103,11 @@ select json_build_object(
       'return_typtype', rt.typtype,
       'return_table_schema', rtn.nspname,
       'return_table', rtc.relname,
+      'return_columns', coalesce((
+        select json_agg(json_build_object('name', a.attname, 'type', format_type(a.atttypid, a.atttypmod))
+                        order by a.attnum)
+        from pg_attribute a
+        where a.attrelid = rt.typrelid and a.attnum > 0 and not a.attisdropped), '[]'),
       'volatility', p.provolatile))
     from pg_proc p
     join pg_namespace n on n.oid = p.pronamespace
@@ -167,6 +172,12 @@ SchemaCache SchemaCache::fromCatalogJson(const std::string &text, std::vector<st
         const auto &names = f.at("arg_names");
         for (std::size_t i = 0; i < types.size(); ++i) {
             const std::string mode = modes.is_array() ? modes.at(i).get<std::string>() : "i";
+            if (mode == "o" || mode == "b" || mode == "t") {
+                Column column;
+                column.name = names.is_array() && i < names.size() ? names.at(i).get<std::string>() : "";
+                column.type = types[i];
+                fn.returnColumns.push_back(std::move(column));
+            }
             if (mode != "i" && mode != "b" && mode != "v") {
                 continue; // out and table columns are not arguments
             }
@@ -189,6 +200,18 @@ SchemaCache SchemaCache::fromCatalogJson(const std::string &text, std::vector<st
         if (!f.at("return_table").is_null()) {
             fn.returnsTable = std::make_pair(f.at("return_table_schema").get<std::string>(),
                                              f.at("return_table").get<std::string>());
+        }
+        // A single OUT parameter makes a scalar result; the OUT parameters of a record, its columns.
+        if (fn.returnColumns.size() == 1 && fn.returnType != "record") {
+            fn.returnColumns.clear();
+        }
+        if (fn.returnColumns.empty()) {
+            for (const auto &c : f.at("return_columns")) {
+                Column column;
+                column.name = c.at("name").get<std::string>();
+                column.type = c.at("type").get<std::string>();
+                fn.returnColumns.push_back(std::move(column));
+            }
         }
         fn.returnsScalar = !fn.returnsVoid && !fn.returnsTable && typtype != "c"
                            && fn.returnType != "record";

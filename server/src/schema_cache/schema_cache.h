@@ -61,6 +61,9 @@ struct Function
     bool returnsScalar = false;    // a base, domain, enum or array type
     // When the result is the row type of a table or view: its schema and name.
     std::optional<std::pair<std::string, std::string>> returnsTable;
+    // The columns of a composite result (OUT or TABLE parameters, or a composite type), in order;
+    // empty for scalar results and for a bare `record`.
+    std::vector<Column> returnColumns;
     std::string volatility;        // "i", "s" or "v"
 };
 

@@ -1,0 +1,218 @@
+// Sign-up, code requests and code verification.
+#include "auth/handlers.h"
+
+#include <algorithm>
+#include <array>
+
+#include "auth/links.h"
+#include "auth/secrets.h"
+
+namespace vendimo::auth::handlers {
+namespace asio = boost::asio;
+
+namespace {
+
+constexpr std::size_t kAuthCodeBytes = 32;
+
+std::string metadataOf(const nlohmann::json &body)
+{
+    return dataField(body).value_or("{}");
+}
+
+std::string trimmed(std::string text)
+{
+    text.erase(0, text.find_first_not_of(" \t\r\n"));
+    text.erase(text.find_last_not_of(" \t\r\n") + 1);
+    return text;
+}
+
+// Every type names the same e-mail code; "recovery" and "signup" are kept for the client's sake.
+void requireCodeType(const std::optional<std::string> &type)
+{
+    static constexpr std::array kTypes{std::string_view("email"), std::string_view("signup"),
+                                       std::string_view("magiclink"), std::string_view("recovery"),
+                                       std::string_view("invite")};
+    if (!type || std::find(kTypes.begin(), kTypes.end(), *type) == kTypes.end()) {
+        throw failures::validation("Verify requires a verification type");
+    }
+}
+
+std::string errorLocation(const std::string &redirect, const Failure &failure)
+{
+    return withFragment(redirect, {{"error", "access_denied"},
+                                   {"error_code", failure.code()},
+                                   {"error_description", failure.message()}});
+}
+
+std::string sessionLocation(const std::string &redirect, const nlohmann::json &session, const std::string &type)
+{
+    return withFragment(redirect, {{"access_token", session["access_token"].get<std::string>()},
+                                   {"expires_at", std::to_string(session["expires_at"].get<long long>())},
+                                   {"expires_in", std::to_string(session["expires_in"].get<long long>())},
+                                   {"refresh_token", session["refresh_token"].get<std::string>()},
+                                   {"token_type", "bearer"},
+                                   {"type", type}});
+}
+
+std::string authCodeLocation(const std::string &redirect, const std::string &authCode)
+{
+    return withQueryParameter(redirect, "code", authCode);
+}
+
+CodeRequest codeRequest(const UserRecord &user, const std::string &email, CodeKind kind,
+                        const nlohmann::json &body, std::optional<std::string> redirect, const http::Peer &peer)
+{
+    return CodeRequest{user.id, email, kind, challengeField(body), std::move(redirect), peer.address,
+                       dataField(body)};
+}
+
+std::string otpAmr()
+{
+    return "otp";
+}
+
+// /otp and /recover: a code for an existing account, or (for /otp with create_user) a new one.
+asio::awaitable<http::Response> requestCode(Context &context, Call call, CodeKind kind, bool mayCreate)
+{
+    limitRequests(context, call.peer);
+    const auto body = parseBody(call.request);
+    const auto email = emailField(body);
+    const bool create = mayCreate && boolField(body, "create_user", true);
+    challengeField(body); // a malformed challenge is refused before anything is stored
+    // `data` describes only an account this request creates (or, kept with the code, one this
+    // code confirms first): anyone may ask a code, so for a confirmed account it is ignored.
+    const auto resolved = co_await resolveUser(context, email, create, metadataOf(body), std::nullopt);
+    if (!resolved.user) {
+        throw failures::userNotFound();
+    }
+    if (resolved.user->banned) {
+        throw failures::userBanned();
+    }
+    co_await sendCode(context, codeRequest(*resolved.user, email, kind, body,
+                                           allowedRedirect(context, call.query), call.peer));
+    co_return jsonReply(call.request.version(), 200, nlohmann::json::object());
+}
+
+} // namespace
+
+asio::awaitable<http::Response> signup(Context &context, Call call)
+{
+    limitRequests(context, call.peer);
+    const auto body = parseBody(call.request);
+    const auto email = emailField(body);
+    auto password = stringField(body, "password").value_or(std::string());
+    if (!passwordLongEnough(password)) {
+        throw failures::weakPassword();
+    }
+    challengeField(body); // a malformed challenge is refused before anything is stored
+
+    const auto existing = co_await resolveUser(context, email, false, metadataOf(body), std::nullopt);
+    if (existing.user && existing.user->confirmed) {
+        throw failures::userAlreadyExists();
+    }
+    const auto hash = co_await context.hasher.hash(std::move(password));
+    const auto resolved = co_await resolveUser(context, email, true, metadataOf(body), hash);
+    if (!resolved.user) {
+        throw failures::userNotFound();
+    }
+    if (!resolved.created && resolved.user->confirmed) {
+        throw failures::userAlreadyExists();
+    }
+    co_await sendCode(context, codeRequest(*resolved.user, email, CodeKind::Signup, body,
+                                           allowedRedirect(context, call.query), call.peer));
+    if (!resolved.created) {
+        // An account that was never confirmed takes the password of its latest sign-up, and only
+        // once its code is out; confirming with any other kind of code drops it again.
+        co_await query(context, one(user_sql::setUnconfirmedPassword(email, hash)));
+    }
+    // Confirmation is by code, so the answer is the bare user: the client then has no session.
+    auto results = co_await query(context, one(user_sql::byId(resolved.user->id)));
+    const auto user = nlohmann::json::parse(results.front().scalar().value_or("{}"));
+    co_return jsonReply(call.request.version(), 200, user);
+}
+
+asio::awaitable<http::Response> otp(Context &context, Call call)
+{
+    co_return co_await requestCode(context, std::move(call), CodeKind::Otp, true);
+}
+
+asio::awaitable<http::Response> recover(Context &context, Call call)
+{
+    co_return co_await requestCode(context, std::move(call), CodeKind::Recovery, false);
+}
+
+asio::awaitable<http::Response> verify(Context &context, Call call)
+{
+    limitRequests(context, call.peer);
+    const auto body = parseBody(call.request);
+    requireCodeType(stringField(body, "type"));
+
+    ReservedCode reserved;
+    if (const auto tokenHash = stringField(body, "token_hash")) {
+        // The link token: finding its digest is the comparison.
+        auto results = co_await query(context, one(code_sql::reserveByLink(digest(*tokenHash))));
+        if (results.front().empty()) {
+            throw failures::otpExpired();
+        }
+        reserved = code_sql::readReserved(results.front());
+    } else {
+        const auto email = emailField(body);
+        const auto token = trimmed(stringField(body, "token").value_or(std::string()));
+        if (!isSixDigits(token)) {
+            throw failures::otpInvalid();
+        }
+        auto results = co_await query(context, one(code_sql::reserveByEmail(email)));
+        if (results.front().empty()) {
+            throw failures::otpExpired();
+        }
+        reserved = code_sql::readReserved(results.front());
+        if (!codeMatches(context.settings.jwtSecret, reserved, token)) {
+            if (reserved.attempts >= kMaxCodeAttempts) {
+                co_await query(context, one(code_sql::discardSpent(reserved.id)));
+            }
+            throw failures::otpInvalid();
+        }
+    }
+    auto session = co_await openSession(context, code_sql::consume(reserved.id, otpAmr()),
+                                        userAgent(call.request), call.peer.address);
+    if (!session) {
+        throw failures::otpExpired();
+    }
+    co_return jsonReply(call.request.version(), 200, *session);
+}
+
+asio::awaitable<http::Response> verifyLink(Context &context, Call call)
+{
+    limitRequests(context, call.peer);
+    const auto version = call.request.version();
+    const auto redirect = allowedRedirect(context, call.query).value_or(context.settings.publicUrl);
+    const auto token = queryParameter(call.query, "token").value_or(std::string());
+    const auto type = queryParameter(call.query, "type").value_or(std::string());
+
+    if (token.empty()) {
+        co_return redirectReply(version, errorLocation(redirect, failures::otpExpired()));
+    }
+    auto results = co_await query(context, one(code_sql::reserveByLink(digest(token))));
+    if (results.front().empty()) {
+        co_return redirectReply(version, errorLocation(redirect, failures::otpExpired()));
+    }
+    const auto reserved = code_sql::readReserved(results.front());
+    if (reserved.flowStateId) {
+        // PKCE: the browser gets only an authorization code; the session needs the verifier,
+        // which never left the program that asked for the code.
+        const auto authCode = randomToken(kAuthCodeBytes);
+        auto given = co_await query(context, one(code_sql::consumeForFlow(reserved.id, digest(authCode))));
+        if (given.front().scalar().value_or("0") == "0") {
+            co_return redirectReply(version, errorLocation(redirect, failures::otpExpired()));
+        }
+        co_return redirectReply(version, authCodeLocation(redirect, authCode));
+    }
+    auto session = co_await openSession(context, code_sql::consume(reserved.id, otpAmr()),
+                                        userAgent(call.request), call.peer.address);
+    if (!session) {
+        co_return redirectReply(version, errorLocation(redirect, failures::otpExpired()));
+    }
+    co_return redirectReply(version, sessionLocation(redirect, *session, type));
+}
+
+} // namespace vendimo::auth::handlers

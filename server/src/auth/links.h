@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vendimo::auth {
+
+// One parameter of a URL query, percent-decoded ('+' is a space); the first when repeated.
+std::optional<std::string> queryParameter(std::string_view query, std::string_view name);
+
+// Percent-encodes everything but RFC 3986 unreserved characters.
+std::string percentEncode(std::string_view text);
+
+// Whether the e-mail link may send a browser to `url`: the public address, a configured prefix,
+// or a loopback http address (where desktop programs listen). A prefix matches only at a path,
+// query or fragment boundary, so "http://localhost.evil" or "https://shop.example@evil" never pass.
+bool isAllowedRedirect(std::string_view url, std::string_view publicUrl,
+                       const std::vector<std::string> &allowed);
+
+// The e-mail link: GET /auth/v1/verify with the link token, the type and the redirect.
+std::string verifyLink(std::string_view publicUrl, std::string_view linkToken, std::string_view type,
+                       std::string_view redirect);
+
+// `url` with a query parameter added before any fragment.
+std::string withQueryParameter(std::string_view url, std::string_view name, std::string_view value);
+
+// `url` with its fragment replaced by these parameters.
+std::string withFragment(std::string_view url, const std::vector<std::pair<std::string, std::string>> &params);
+
+} // namespace vendimo::auth

@@ -1,0 +1,47 @@
+#include "auth/rate_limiter.h"
+
+namespace vendimo::auth {
+
+RateLimiter::RateLimiter(int limit, std::chrono::seconds window, std::size_t maxKeys)
+    : m_limit(limit)
+    , m_window(window)
+    , m_maxKeys(maxKeys)
+{}
+
+bool RateLimiter::allow(const std::string &key, Clock::time_point now)
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_windows.find(key);
+    if (it == m_windows.end()) {
+        if (m_windows.size() >= m_maxKeys) {
+            prune(now);
+        }
+        if (m_windows.size() >= m_maxKeys) {
+            // Too many live addresses to track: let this one through rather than refuse everyone.
+            return true;
+        }
+        it = m_windows.emplace(key, Window{now, 0}).first;
+    }
+    auto &window = it->second;
+    if (now - window.start >= m_window) {
+        window = Window{now, 0};
+    }
+    if (window.count >= m_limit) {
+        return false;
+    }
+    ++window.count;
+    return true;
+}
+
+void RateLimiter::prune(Clock::time_point now)
+{
+    for (auto it = m_windows.begin(); it != m_windows.end();) {
+        if (now - it->second.start >= m_window) {
+            it = m_windows.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace vendimo::auth

@@ -1,0 +1,298 @@
+#pragma once
+// Shared set-up of the storage tests: callers with tokens minted from the test secret (storage
+// needs no user rows), buckets of their own with owner-only policies, uploads, stored files.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "http_client.h"
+#include "jwt/jwt.h"
+#include "storage/file_store.h"
+#include "test_backend.h"
+
+namespace vendimo::test::storage {
+
+namespace fs = std::filesystem;
+
+struct Caller
+{
+    std::string userId; // empty: the anonymous key alone
+    std::string token;
+};
+
+inline std::string newId()
+{
+    return vendimo::storage::randomUuid();
+}
+
+// A unique name part, so tests running in parallel never meet.
+inline std::string unique(const std::string &prefix)
+{
+    return prefix + "-" + newId().substr(0, 8);
+}
+
+inline Caller userToken(const std::string &userId,
+                        std::chrono::seconds life = std::chrono::hours(1))
+{
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    const nlohmann::json claims = {{"sub", userId},
+                                   {"role", "authenticated"},
+                                   {"aud", "authenticated"},
+                                   {"iat", now},
+                                   {"exp", now + life.count()}};
+    return Caller{userId, jwt::signHs256(claims, TestBackend::get().jwtSecret)};
+}
+
+inline Caller newUser()
+{
+    return userToken(newId());
+}
+
+inline Caller anonymous()
+{
+    return Caller{};
+}
+
+inline Headers credentials(const Caller &caller, Headers extra = {})
+{
+    Headers headers{{"apikey", TestBackend::get().anonKey}};
+    if (!caller.token.empty()) {
+        headers.emplace_back("Authorization", "Bearer " + caller.token);
+    }
+    for (auto &header : extra) {
+        headers.push_back(std::move(header));
+    }
+    return headers;
+}
+
+// `path` is written into the URL as given (already percent-encoded where it needs to be).
+inline HttpResponse upload(const Caller &caller, const std::string &bucket, const std::string &path,
+                           const std::string &bytes, const std::string &contentType = "image/png",
+                           Headers extra = {}, const std::string &method = "POST",
+                           const std::string &base = TestBackend::get().url)
+{
+    extra.emplace_back("Content-Type", contentType);
+    return httpRequest(method, base + "/storage/v1/object/" + bucket + "/" + path,
+                       credentials(caller, extra), bytes);
+}
+
+inline HttpResponse publicGet(const std::string &bucket, const std::string &path,
+                              Headers headers = {})
+{
+    return httpRequest("GET",
+                       TestBackend::get().url + "/storage/v1/object/public/" + bucket + "/" + path,
+                       headers);
+}
+
+inline HttpResponse jsonCall(const Caller &caller, const std::string &method,
+                             const std::string &path, const nlohmann::json &body)
+{
+    return httpRequest(method, TestBackend::get().url + "/storage/v1" + path,
+                       credentials(caller, {{"Content-Type", "application/json"}}), body.dump());
+}
+
+// A bucket of the test's own whose objects only their owner may read, write and delete.
+inline std::string ownerOnlyBucket(bool isPublic)
+{
+    const auto id = unique(isPublic ? "pub" : "priv");
+    sql("insert into storage.buckets (id, name, public) values ($1, $1, $2)",
+        {id, isPublic ? "true" : "false"});
+    // Test-generated ids are [a-z0-9-] only, so they can stand in the policy text.
+    const std::string rule = "bucket_id = '" + id + "' and owner = (select auth.uid())";
+    sql("create policy \"" + id + "_select\" on storage.objects for select to authenticated using ("
+        + rule + ")");
+    sql("create policy \"" + id
+        + "_insert\" on storage.objects for insert to authenticated with check (" + rule + ")");
+    sql("create policy \"" + id + "_update\" on storage.objects for update to authenticated using ("
+        + rule + ") with check (" + rule + ")");
+    sql("create policy \"" + id + "_delete\" on storage.objects for delete to authenticated using ("
+        + rule + ")");
+    return id;
+}
+
+// The object's row, as the server's own user sees it: version, owner and metadata->>'mimetype'.
+struct Row
+{
+    std::string id;
+    std::string version;
+    std::string owner;
+    std::string mimetype;
+};
+
+inline std::optional<Row> objectRow(const std::string &bucket, const std::string &name)
+{
+    auto rows
+        = sql("select id::text, version, owner::text, metadata->>'mimetype' from storage.objects"
+              " where bucket_id = $1 and name = $2",
+              {bucket, name});
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    const auto &r = rows.front();
+    return Row{r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or("")};
+}
+
+inline fs::path versionFile(const fs::path &storageDir, const std::string &version)
+{
+    return storageDir / "objects" / version.substr(0, 2) / version;
+}
+
+inline std::vector<fs::path> filesUnder(const fs::path &directory)
+{
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(directory, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (it->is_regular_file()) {
+            files.push_back(it->path());
+        }
+    }
+    return files;
+}
+
+inline std::uint16_t freePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// vendimo-server started by a test with settings of its own and a storage directory of its own,
+// against the shared database; stopped by its process id when the test ends.
+using ServerSettings = std::map<std::string, std::string>;
+
+class OwnServer
+{
+public:
+    explicit OwnServer(const ServerSettings &settings = {})
+    {
+        const auto &backend = TestBackend::get();
+        const auto port = freePort();
+        m_dir = fs::temp_directory_path()
+                / ("vendimo-storage-" + std::to_string(::getpid()) + "-" + std::to_string(port));
+        fs::create_directories(m_dir / "storage");
+        std::map<std::string, std::string> env = {
+            {"VENDIMO_DB_URL", backend.dbUrl},
+            {"VENDIMO_JWT_SECRET", backend.jwtSecret},
+            {"VENDIMO_LISTEN", "127.0.0.1:" + std::to_string(port)},
+            {"VENDIMO_STORAGE_DIR", (m_dir / "storage").string()},
+            {"VENDIMO_IO_THREADS", "1"},
+            {"VENDIMO_DB_POOL_SIZE", "2"},
+        };
+        for (const auto &[name, value] : settings) {
+            env[name] = value;
+        }
+        m_url = "http://127.0.0.1:" + std::to_string(port);
+        m_port = port;
+
+        // Everything the child needs is built before fork: after it, only system calls.
+        std::vector<std::string> entries;
+        for (const auto &[name, value] : env) {
+            entries.push_back(name + "=" + value);
+        }
+        std::vector<char *> envp;
+        for (auto &entry : entries) {
+            envp.push_back(entry.data());
+        }
+        envp.push_back(nullptr);
+        const std::string log = (m_dir / "server.log").string();
+        std::string bin = backend.serverBin;
+        std::string serve = "serve";
+        char *argv[] = {bin.data(), serve.data(), nullptr};
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            ::execve(bin.c_str(), argv, envp.data());
+            ::_exit(127);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            try {
+                if (httpRequest("GET", m_url + "/health").status == 200) {
+                    return;
+                }
+            } catch (const std::exception &) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        throw std::runtime_error("own server did not start; see " + log);
+    }
+
+    ~OwnServer()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+        }
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+
+    OwnServer(const OwnServer &) = delete;
+    OwnServer &operator=(const OwnServer &) = delete;
+
+    const std::string &url() const { return m_url; }
+    std::uint16_t port() const { return m_port; }
+    fs::path storageDir() const { return m_dir / "storage"; }
+
+private:
+    fs::path m_dir;
+    std::string m_url;
+    std::uint16_t m_port = 0;
+    pid_t m_pid = -1;
+};
+
+// Sends only a request's header over a raw socket and returns the status line the server
+// answers with, without ever sending the declared body.
+inline std::string statusForHeaderOnly(std::uint16_t port, const std::string &head)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        throw std::runtime_error("cannot connect");
+    }
+    timeval timeout{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+    std::string received;
+    char buffer[1024];
+    while (received.find("\r\n") == std::string::npos) {
+        const auto n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            break;
+        }
+        received.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return received.substr(0, received.find("\r\n"));
+}
+
+} // namespace vendimo::test::storage
