@@ -1,0 +1,155 @@
+# The Material kit: theme (colours, type, icon font), shared controls and page navigation.
+# Widgets and Svg only; no network.
+cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH VENDIMO_UI_ROOT)
+set(VENDIMO_UI_SOURCES
+    ${VENDIMO_UI_ROOT}/src/app/theme/app_colors.h
+    ${VENDIMO_UI_ROOT}/src/app/theme/app_shapes.h
+    ${VENDIMO_UI_ROOT}/src/app/theme/app_style.cpp
+    ${VENDIMO_UI_ROOT}/src/app/theme/app_style.h
+    ${VENDIMO_UI_ROOT}/src/app/theme/app_theme.cpp
+    ${VENDIMO_UI_ROOT}/src/app/theme/app_theme.h
+    ${VENDIMO_UI_ROOT}/src/app/theme/app_typography.cpp
+    ${VENDIMO_UI_ROOT}/src/app/theme/app_typography.h
+    ${VENDIMO_UI_ROOT}/src/app/theme/material_icon.cpp
+    ${VENDIMO_UI_ROOT}/src/app/theme/material_icon.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/alert_dialog.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/alert_dialog.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/app_bar.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/app_bar.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/badge.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/badge.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/bottom_sheet.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/bottom_sheet.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/card.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/card.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/check_box.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/check_box.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/chip.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/chip.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/chip_row.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/chip_row.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/circular_progress.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/circular_progress.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/date_picker_dialog.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/date_picker_dialog.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/date_range.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/date_range_picker_dialog.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/date_range_picker_dialog.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/dropdown_field.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/dropdown_field.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/flow_layout.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/flow_layout.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/icon_button.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/icon_button.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/linear_progress.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/linear_progress.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/list_row.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/list_row.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/material_button.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/material_button.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/material_calendar.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/material_calendar.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/material_dialog.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/material_dialog.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/material_paint.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/material_paint.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/material_switch.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/material_switch.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/menu_item.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/menu_item.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/modal_overlay.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/modal_overlay.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/navigation_bar.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/navigation_bar.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/navigation_item.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/navigation_item.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/navigation_rail.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/navigation_rail.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/navigation_view.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/navigation_view.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/page_bar.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/page_bar.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/picker_header.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/picker_header.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/popup_menu.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/popup_menu.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/radio_button.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/radio_button.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/radio_list.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/radio_list.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/segmented_button.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/segmented_button.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/snack_bar.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/snack_bar.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/snack_bar_host.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/snack_bar_host.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/text_field.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/text_field.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/time_picker_dialog.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/time_picker_dialog.h
+    ${VENDIMO_UI_ROOT}/src/shared/navigation/app_navigation.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/navigation/app_navigation.h
+    ${VENDIMO_UI_ROOT}/src/shared/navigation/async_result.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/navigation/async_result.h
+    ${VENDIMO_UI_ROOT}/src/shared/navigation/async_result_source.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/navigation/async_result_source.h
+    ${VENDIMO_UI_ROOT}/src/shared/navigation/navigator.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/navigation/navigator.h
+    ${VENDIMO_UI_ROOT}/src/shared/navigation/page.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/navigation/page.h
+    ${VENDIMO_UI_ROOT}/src/shared/navigation/route_aware.h
+    ${VENDIMO_UI_ROOT}/src/shared/navigation/route_observer.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/navigation/route_observer.h
+)
+
+add_library(vendimo_ui STATIC ${VENDIMO_UI_SOURCES})
+target_include_directories(vendimo_ui PUBLIC "${VENDIMO_UI_ROOT}/src")
+target_link_libraries(vendimo_ui
+    PUBLIC Qt6::Widgets Qt6::Svg QCoro6::Core
+    PRIVATE vendimo_warnings)
+target_precompile_headers(vendimo_ui PRIVATE
+    <QtCore/QtCore>
+    <QtGui/QPainter>
+    <QtGui/QPainterPath>
+    <QtWidgets/QWidget>
+    <QtWidgets/QAbstractButton>
+    <QtWidgets/QLayout>
+    <QtWidgets/QBoxLayout>
+    <QtWidgets/QLabel>
+    <qcoro/qcorotask.h>)
+
+if(VENDIMO_BUILD_TESTS)
+    # The widget tests share one precompiled header, built with their flags.
+    add_library(vendimo_ui_test_pch OBJECT "${VENDIMO_UI_ROOT}/tests/shared/widgets/ui_test_pch.cpp")
+    target_link_libraries(vendimo_ui_test_pch PRIVATE vendimo_ui Qt6::Test vendimo_warnings)
+    target_precompile_headers(vendimo_ui_test_pch PRIVATE
+        <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QWidget> <QtWidgets/QApplication>
+        <QtTest/QTest> <qcoro/qcorotask.h>)
+
+    function(vendimo_ui_test name source)
+        vendimo_client_test(${name} SOURCES "${VENDIMO_UI_ROOT}/${source}" LIBS vendimo_ui)
+        if(TARGET ${name})
+            target_precompile_headers(${name} REUSE_FROM vendimo_ui_test_pch)
+        endif()
+    endfunction()
+
+    vendimo_ui_test(navigator_test tests/shared/navigation/navigator_test.cpp)
+    vendimo_ui_test(text_field_test tests/shared/widgets/text_field_test.cpp)
+    vendimo_ui_test(snack_bar_test tests/shared/widgets/snack_bar_test.cpp)
+    vendimo_ui_test(selection_controls_test tests/shared/widgets/selection_controls_test.cpp)
+    vendimo_ui_test(dropdown_field_test tests/shared/widgets/dropdown_field_test.cpp)
+    vendimo_ui_test(list_controls_test tests/shared/widgets/list_controls_test.cpp)
+    vendimo_ui_test(dialogs_test tests/shared/widgets/dialogs_test.cpp)
+    vendimo_ui_test(app_theme_test tests/app/theme/app_theme_test.cpp)
+
+    # The colour roles against the Material colour utilities; its directory needs `npm ci`.
+    find_program(VENDIMO_NODE_EXECUTABLE node)
+    if(VENDIMO_NODE_EXECUTABLE)
+        set(_scheme_dir "${VENDIMO_UI_ROOT}/tests/app/theme/color_scheme")
+        add_test(NAME client.app_colors_match_material_scheme
+            COMMAND "${VENDIMO_NODE_EXECUTABLE}" --test app_colors_match_scheme.test.mjs
+            WORKING_DIRECTORY "${_scheme_dir}")
+        set_tests_properties(client.app_colors_match_material_scheme PROPERTIES
+            ENVIRONMENT "APP_COLORS_HEADER=${VENDIMO_UI_ROOT}/src/app/theme/app_colors.h")
+    endif()
+endif()

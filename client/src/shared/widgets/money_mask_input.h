@@ -1,0 +1,57 @@
+#pragma once
+
+#include "shared/utils/money_mask_formatter.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+
+// A money field: a label, the line edit with the digit mask (digits enter from the right,
+// at most 12) and a line under it for a hint or the validation message.
+class MoneyMaskInput : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Returns the message to show when the value is not acceptable, else none.
+    using Validator = std::function<std::optional<QString>(std::optional<double>)>;
+    using ChangeCallback = std::function<void(std::optional<double>)>;
+
+    explicit MoneyMaskInput(QWidget *parent = nullptr);
+
+    void setLabelText(const QString &text);
+    QString labelText() const;
+    void setHintText(const QString &text);
+    void setValidator(Validator validator);
+    void setOnChanged(ChangeCallback callback);
+
+    // The value in reais; none when the field is empty.
+    std::optional<double> value() const;
+    void setValue(std::optional<double> value);
+
+    // Runs the validator and shows its message under the field; true when acceptable.
+    bool validate();
+    QString errorText() const { return m_errorText; }
+
+    QLineEdit *lineEdit() const { return m_edit; }
+
+signals:
+    void valueChanged();
+
+private:
+    void onTextEdited(const QString &text);
+    void showHelperLine();
+
+    MoneyMaskFormatter m_formatter{12};
+    QLabel *m_label;
+    QLineEdit *m_edit;
+    QLabel *m_helper;
+    QString m_hintText;
+    QString m_errorText;
+    Validator m_validator;
+    ChangeCallback m_onChanged;
+};

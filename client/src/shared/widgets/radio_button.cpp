@@ -1,0 +1,96 @@
+#include "shared/widgets/radio_button.h"
+
+#include "app/theme/app_colors.h"
+#include "app/theme/app_typography.h"
+#include "shared/widgets/material_paint.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int targetSize = 40;
+constexpr qreal ringDiameter = 20.0;
+constexpr qreal dotDiameter = 10.0;
+constexpr int labelGap = 4;
+constexpr int trailingPadding = 8;
+
+} // namespace
+
+RadioButton::RadioButton(const QString &text, QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setText(text);
+    setCheckable(true);
+    setAutoExclusive(true);
+    setFont(AppTypography::font(TextStyle::BodyMedium));
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize RadioButton::sizeHint() const
+{
+    const int label = text().isEmpty()
+                          ? 0
+                          : labelGap + fontMetrics().horizontalAdvance(text()) + trailingPadding;
+    return {targetSize + label, targetSize};
+}
+
+QSize RadioButton::minimumSizeHint() const
+{
+    return {targetSize, targetSize};
+}
+
+bool RadioButton::hitButton(const QPoint &pos) const
+{
+    return rect().contains(pos);
+}
+
+void RadioButton::paintEvent(QPaintEvent *)
+{
+    using namespace AppColors;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    const bool enabled = isEnabled();
+    const bool checked = isChecked();
+    const MaterialPaint::Interaction state
+        = MaterialPaint::interaction(this, isDown(), MaterialPaint::hasVisibleFocus(this));
+    const QRectF target(0, (height() - targetSize) / 2.0, targetSize, targetSize);
+    const QPointF centre = target.center();
+
+    if (enabled) {
+        const QColor layerColor = checked != state.pressed ? QColor(primary) : QColor(onSurface);
+        const qreal opacity = MaterialPaint::stateLayerOpacity(state);
+        if (opacity > 0.0)
+            MaterialPaint::fillRoundedRect(painter, target, targetSize / 2.0,
+                                           MaterialPaint::withAlpha(layerColor, opacity));
+        if (state.focused)
+            MaterialPaint::drawFocusRing(painter, target, targetSize / 2.0);
+    }
+
+    QColor color = checked                          ? QColor(primary)
+                   : state.hovered || state.pressed ? QColor(onSurface)
+                                                    : QColor(onSurfaceVariant);
+    if (!enabled)
+        color = MaterialPaint::withAlpha(onSurface, 0.38);
+    const QRectF ring(centre.x() - ringDiameter / 2.0, centre.y() - ringDiameter / 2.0,
+                      ringDiameter, ringDiameter);
+    MaterialPaint::strokeRoundedRect(painter, ring, ringDiameter / 2.0, color, 2.0);
+    if (checked) {
+        const QRectF dot(centre.x() - dotDiameter / 2.0, centre.y() - dotDiameter / 2.0,
+                         dotDiameter, dotDiameter);
+        MaterialPaint::fillRoundedRect(painter, dot, dotDiameter / 2.0, color);
+    }
+
+    if (!text().isEmpty()) {
+        painter.setFont(font());
+        painter.setPen(enabled ? QColor(onSurface) : MaterialPaint::disabledContent());
+        const int x = targetSize + labelGap;
+        const int available = width() - x;
+        painter.drawText(QRect(x, 0, available, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                         MaterialPaint::elided(painter, text(), available));
+    }
+}

@@ -1,0 +1,160 @@
+#include "app/app_assets.h"
+#include "app/theme/app_colors.h"
+#include "app/updates/update_gate.h"
+#include "app/updates/web_update_gate.h"
+#include "app/vendimo_app.h"
+#include "app/widgets/cover_pixmap.h"
+#include "app/widgets/splash_page.h"
+#include "features/auth/auth_gate.h"
+#include "shared/navigation/app_navigation.h"
+#include "shared/navigation/navigator.h"
+#include "shared/navigation/route_observer.h"
+#include "shared/widgets/circular_progress.h"
+#include "shared/widgets/ui_test_main.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+
+namespace {
+
+bool near(const QColor &a, const QColor &b, int tolerance = 6)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+           && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The asset as the window must show it: covering an area of `size`.
+QImage coverOf(const QString &asset, const QSize &size)
+{
+    QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&expected);
+    CoverPixmap picture(AppAssets::pixmap(asset));
+    picture.paint(painter, expected.rect());
+    return expected;
+}
+
+} // namespace
+
+// The window's frame: title, language, navigator, brand pictures and the gate chain.
+class VendimoAppTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowShowsTheGateChainOnTheSplash();
+    void brandBackgroundShowsBehindPagesUnderADarkDesktop();
+    void swappingTheGateContentKeepsPushedPages();
+    void splashPageCentresTheProgressAndMessage();
+};
+
+void VendimoAppTest::windowShowsTheGateChainOnTheSplash()
+{
+    VendimoApp window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(window.windowTitle(), QStringLiteral("Vendimo"));
+    QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
+    QCOMPARE(VendimoApp::instance(), &window);
+    QCOMPARE(AppNavigation::navigator(), window.navigator());
+    QCOMPARE(AppNavigation::routeObserver(), window.routeObserver());
+
+    // UpdateGate → WebUpdateGate → AuthGate, each showing the next unchanged.
+    auto *update = qobject_cast<UpdateGate *>(window.navigator()->firstPage());
+    QVERIFY(update);
+    auto *web = qobject_cast<WebUpdateGate *>(update->child());
+    QVERIFY(web);
+    QCOMPARE(web->child(), window.authGate());
+    QCOMPARE(window.authGate()->geometry(), web->rect());
+    QVERIFY(window.authGate()->isVisible());
+
+    auto *splash = qobject_cast<SplashPage *>(window.authGate()->content());
+    QVERIFY(splash);
+    QCOMPARE(splash->message(), QStringLiteral("Verificando..."));
+    QVERIFY(splash->isVisible());
+    QCOMPARE(splash->size(), window.size());
+}
+
+void VendimoAppTest::brandBackgroundShowsBehindPagesUnderADarkDesktop()
+{
+    QPalette dark;
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        dark.setColor(group, QPalette::Window, QColor(0x20, 0x20, 0x20));
+        dark.setColor(group, QPalette::WindowText, Qt::white);
+        dark.setColor(group, QPalette::Base, QColor(0x10, 0x10, 0x10));
+    }
+    QApplication::setPalette(dark);
+
+    VendimoApp window;
+    window.resize(900, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(QApplication::palette().color(QPalette::Window).rgb(), AppColors::surface);
+
+    // A page without a background of its own lets the brand picture through.
+    window.navigator()->push(new QWidget);
+    const QImage shown
+        = window.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage expected = coverOf(AppAssets::brandBackground, shown.size());
+    for (const QPoint &point :
+         {QPoint(10, 10), QPoint(450, 300), QPoint(880, 580), QPoint(60, 560)}) {
+        const QColor pixel = shown.pixelColor(point);
+        QVERIFY2(near(pixel, expected.pixelColor(point)), qPrintable(pixel.name()));
+        QVERIFY(pixel.lightness() > 200);
+    }
+}
+
+void VendimoAppTest::swappingTheGateContentKeepsPushedPages()
+{
+    VendimoApp window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Navigator *navigator = window.navigator();
+    QPointer<QWidget> splash = window.authGate()->content();
+    auto *form = new QWidget;
+    navigator->push(form);
+
+    auto *signIn = new QWidget;
+    window.authGate()->setContent(signIn);
+
+    QCOMPARE(navigator->depth(), 2);
+    QCOMPARE(navigator->currentPage(), form);
+    QVERIFY(form->isVisible());
+    QTRY_VERIFY(splash.isNull());
+    navigator->pop();
+    QCOMPARE(window.authGate()->content(), signIn);
+    QVERIFY(signIn->isVisible());
+}
+
+void VendimoAppTest::splashPageCentresTheProgressAndMessage()
+{
+    SplashPage page(QStringLiteral("Carregando sessão..."));
+    page.resize(800, 500);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+    CircularProgress *progress = page.progress();
+    QCOMPARE(progress->size(), QSize(48, 48));
+    QCOMPARE(progress->strokeWidth(), 5.0);
+    QCOMPARE(progress->color(), QColor(Qt::white));
+    QVERIFY(progress->isAnimating());
+    auto *message = page.findChild<QLabel *>();
+    QCOMPARE(message->text(), QStringLiteral("Carregando sessão..."));
+    QCOMPARE(message->font().pixelSize(), 14);
+    QCOMPARE(message->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QVERIFY(message->graphicsEffect());
+    QCOMPARE(message->geometry().top() - progress->geometry().bottom() - 1, 24);
+    QCOMPARE(progress->geometry().center().x(), page.width() / 2 - 1 + (page.width() % 2));
+    // The progress and the message together sit in the middle of the page.
+    const int blockCentre = (progress->geometry().top() + message->geometry().bottom()) / 2;
+    QVERIFY(qAbs(blockCentre - page.height() / 2) <= 2);
+
+    const QImage shown = page.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage expected = coverOf(AppAssets::splashPicture, shown.size());
+    QVERIFY(near(shown.pixelColor(5, 5), expected.pixelColor(5, 5)));
+    QVERIFY(shown.pixelColor(5, 5).blue() > shown.pixelColor(5, 5).red() + 60);
+}
+
+VENDIMO_UI_TEST_MAIN(VendimoAppTest)
+#include "vendimo_app_test.moc"

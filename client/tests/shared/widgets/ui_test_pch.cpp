@@ -1,0 +1,1 @@
+// Anchor for the precompiled header that the widget tests reuse.
