@@ -11,6 +11,9 @@ namespace asio = boost::asio;
 
 namespace {
 
+// Statements prepared per connection at most; further texts run unprepared.
+constexpr std::size_t kMaxPrepared = 512;
+
 std::string fieldText(const PGresult *result, int field)
 {
     const char *text = PQresultErrorField(result, field);
@@ -171,15 +174,31 @@ asio::awaitable<PGresult *> Connection::nextResult()
 
 asio::awaitable<Outcome> Connection::pipeline(std::vector<Statement> statements)
 {
-    for (const auto &statement : statements) {
+    // Statement texts never hold values, so a few hundred shapes cover every request: each text
+    // is prepared on its first use (in the same pipeline, one more result to read) and executed
+    // prepared from then on, which spares PostgreSQL the parse and plan of every request.
+    std::vector<std::string> preparing(statements.size());
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        const auto &statement = statements[i];
         std::vector<const char *> values;
         values.reserve(statement.params.size());
         for (const auto &param : statement.params) {
             values.push_back(param ? param->c_str() : nullptr);
         }
-        if (PQsendQueryParams(m_conn, statement.sql.c_str(), static_cast<int>(values.size()),
-                              nullptr, values.data(), nullptr, nullptr, 0)
-            != 1) {
+        const int count = static_cast<int>(values.size());
+        int sent = 0;
+        if (auto known = m_prepared.find(statement.sql); known != m_prepared.end()) {
+            sent = PQsendQueryPrepared(m_conn, known->second.c_str(), count, values.data(), nullptr, nullptr, 0);
+        } else if (m_prepared.size() < kMaxPrepared) {
+            preparing[i] = "s" + std::to_string(m_nextName++);
+            sent = PQsendPrepare(m_conn, preparing[i].c_str(), statement.sql.c_str(), count, nullptr) == 1
+                       ? PQsendQueryPrepared(m_conn, preparing[i].c_str(), count, values.data(), nullptr, nullptr, 0)
+                       : 0;
+        } else {
+            sent = PQsendQueryParams(m_conn, statement.sql.c_str(), count, nullptr, values.data(), nullptr,
+                                     nullptr, 0);
+        }
+        if (sent != 1) {
             m_broken = true;
             throw std::runtime_error(PQerrorMessage(m_conn));
         }
@@ -199,6 +218,24 @@ asio::awaitable<Outcome> Connection::pipeline(std::vector<Statement> statements)
     std::optional<errors::DbError> firstError;
     try {
         for (std::size_t i = 0; i < statements.size(); ++i) {
+            if (!preparing[i].empty()) {
+                // The prepare's own result and null; the name is used again only if it succeeded.
+                bool prepared = false;
+                for (;;) {
+                    ResultPtr result(co_await nextResult());
+                    if (!result) {
+                        break;
+                    }
+                    const auto status = PQresultStatus(result.get());
+                    prepared = status == PGRES_COMMAND_OK;
+                    if (status == PGRES_FATAL_ERROR && !firstError) {
+                        firstError = errorOf(result.get());
+                    }
+                }
+                if (prepared) {
+                    m_prepared.emplace(statements[i].sql, preparing[i]);
+                }
+            }
             // Each statement yields its result(s) followed by a null.
             for (;;) {
                 ResultPtr result(co_await nextResult());
@@ -239,6 +276,11 @@ asio::awaitable<Outcome> Connection::pipeline(std::vector<Statement> statements)
         throw;
     }
     if (firstError) {
+        // A table changed under a prepared `select *`: PostgreSQL refuses to run the old plan
+        // ("cached plan must not change result type"). A fresh connection prepares anew.
+        if (firstError->sqlstate == "0A000" && !m_prepared.empty()) {
+            m_broken = true;
+        }
         co_return *firstError;
     }
     co_return results;

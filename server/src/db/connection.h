@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <boost/asio/any_io_executor.hpp>
@@ -49,6 +50,9 @@ private:
     pg_conn *m_conn;
     boost::asio::posix::stream_descriptor m_socket;
     bool m_broken = false;
+    // Statement text -> name of the statement prepared on this connection.
+    std::unordered_map<std::string, std::string> m_prepared;
+    unsigned long m_nextName = 0;
 };
 
 } // namespace vendimo::db
