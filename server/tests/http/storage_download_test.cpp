@@ -14,8 +14,8 @@ const nlohmann::json kNotFound
 
 TEST(PublicDownload, servesTheBytesWithTheirStoredAttributes)
 {
-    const auto owner = newUser();
-    const auto name = unique("pub") + "/logo.png";
+    const auto owner = newMember();
+    const auto name = orgFolder(owner, "pub") + "/logo.png";
     ASSERT_EQ(upload(owner, "photos", name, "\x89PNG-bytes", "image/png",
                      {{"cache-control", "max-age=3600"}})
                   .status,

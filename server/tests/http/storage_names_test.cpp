@@ -43,7 +43,7 @@ std::vector<HostileName> hostileNames(const std::string &marker)
 
 TEST(HostileNames, areRefusedAsInvalidKeysAndNothingIsWritten)
 {
-    const auto owner = newUser();
+    const auto owner = newMember();
     const auto marker = unique("escape");
     for (const auto &c : hostileNames(marker)) {
         auto stored
@@ -64,8 +64,8 @@ TEST(HostileNames, areRefusedAsInvalidKeysAndNothingIsWritten)
 
 TEST(HostileNames, lookAlikesThatAreFineAreStoredUnderTheirExactName)
 {
-    const auto owner = newUser();
-    const auto folder = unique("fine");
+    const auto owner = newMember();
+    const auto folder = orgFolder(owner, "fine");
     struct Case
     {
         std::string urlPath;
@@ -76,7 +76,9 @@ TEST(HostileNames, lookAlikesThatAreFineAreStoredUnderTheirExactName)
              {folder + "/a..b/c", folder + "/a..b/c"},
              {folder + "/S%C3%A3o%20Jo%C3%A3o.png", folder + "/São João.png"},
              {folder + "/a+b&c=d.png", folder + "/a+b&c=d.png"},
-             {folder + "/" + std::string(1000, 'n'), folder + "/" + std::string(1000, 'n')}}) {
+             // The longest name there is: exactly the 1024-byte limit.
+             {folder + "/" + std::string(1023 - folder.size(), 'n'),
+              folder + "/" + std::string(1023 - folder.size(), 'n')}}) {
         auto stored = upload(owner, "photos", c.urlPath, "PNG");
         EXPECT_EQ(stored.status, 200) << c.name << ": " << stored.body;
         EXPECT_TRUE(objectRow("photos", c.name)) << c.name;

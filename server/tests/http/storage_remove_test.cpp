@@ -10,12 +10,16 @@ namespace {
 using namespace vendimo::test;
 using namespace vendimo::test::storage;
 
-const fs::path kStorageDir = TestBackend::get().storageDir;
+// Read when a test runs, never at start-up: test discovery runs this program before the backend.
+fs::path sharedStorageDir()
+{
+    return TestBackend::get().storageDir;
+}
 
 TEST(RemoveObjects, returnsTheDeletedObjectsAndRemovesTheirBytes)
 {
-    const auto owner = newUser();
-    const auto folder = unique("rm");
+    const auto owner = newMember();
+    const auto folder = orgFolder(owner, "rm");
     ASSERT_EQ(upload(owner, "photos", folder + "/a.png", "A").status, 200);
     ASSERT_EQ(upload(owner, "photos", folder + "/b.png", "B").status, 200);
     const auto a = objectRow("photos", folder + "/a.png");
@@ -35,16 +39,16 @@ TEST(RemoveObjects, returnsTheDeletedObjectsAndRemovesTheirBytes)
     EXPECT_EQ(removed[1]["name"], folder + "/b.png");
 
     EXPECT_EQ(publicGet("photos", folder + "/a.png").status, 404);
-    EXPECT_FALSE(fs::exists(versionFile(kStorageDir, a->version)));
-    EXPECT_FALSE(fs::exists(versionFile(kStorageDir, b->version)));
+    EXPECT_FALSE(fs::exists(versionFile(sharedStorageDir(), a->version)));
+    EXPECT_FALSE(fs::exists(versionFile(sharedStorageDir(), b->version)));
 }
 
-TEST(RemoveObjects, ofAnotherUserAreKeptAndNotListed)
+TEST(RemoveObjects, ofAnotherOrganizationAreKeptAndNotListed)
 {
-    const auto owner = newUser();
-    const auto name = unique("keep") + "/a.png";
+    const auto owner = newMember();
+    const auto name = orgFolder(owner, "keep") + "/a.png";
     ASSERT_EQ(upload(owner, "photos", name, "MINE").status, 200);
-    for (const auto &stranger : {newUser(), anonymous()}) {
+    for (const auto &stranger : {newMember(), newUser(), anonymous()}) {
         auto response = jsonCall(stranger, "DELETE", "/object/photos", {{"prefixes", {name}}});
         EXPECT_EQ(response.status, 200);
         EXPECT_EQ(response.json(), nlohmann::json::array());
@@ -56,9 +60,32 @@ TEST(RemoveObjects, ofAnotherUserAreKeptAndNotListed)
     EXPECT_EQ(publicGet("photos", name).body, "MINE");
 }
 
+TEST(RemoveObjects, ofTheOrganizationByAnyMemberAndOfProductsOnlyByTheirUploader)
+{
+    const auto owner = newMember();
+    const auto colleague = newMember(owner.orgId);
+    const auto picture = orgFolder(owner, "ours") + "/a.png";
+    const auto product = "products/" + unique("prod") + ".png";
+    ASSERT_EQ(upload(owner, "photos", picture, "A").status, 200);
+    ASSERT_EQ(upload(owner, "photos", product, "P").status, 200);
+
+    auto removed
+        = jsonCall(colleague, "DELETE", "/object/photos", {{"prefixes", {picture, product}}});
+    ASSERT_EQ(removed.status, 200) << removed.body;
+    ASSERT_EQ(removed.json().size(), 1u);
+    EXPECT_EQ(removed.json()[0]["name"], picture);
+    EXPECT_FALSE(objectRow("photos", picture));
+    EXPECT_EQ(publicGet("photos", product).body, "P");
+
+    auto own = jsonCall(owner, "DELETE", "/object/photos", {{"prefixes", {product}}});
+    ASSERT_EQ(own.status, 200) << own.body;
+    EXPECT_EQ(own.json().size(), 1u);
+    EXPECT_FALSE(objectRow("photos", product));
+}
+
 TEST(RemoveObjects, refusesABodyWithoutNames)
 {
-    const auto owner = newUser();
+    const auto owner = newMember();
     for (const auto &body : {nlohmann::json::object(), nlohmann::json{{"prefixes", "a.png"}},
                              nlohmann::json{{"prefixes", nlohmann::json::array()}}}) {
         auto response = jsonCall(owner, "DELETE", "/object/photos", body);

@@ -82,8 +82,8 @@ TEST(SignedUrl, doesNotOpenAnotherObjectOrATamperedToken)
 
 TEST(SignedUrl, stopsWorkingWhenItExpires)
 {
-    const auto owner = newUser();
-    const auto name = unique("exp") + "/a.png";
+    const auto owner = newMember();
+    const auto name = orgFolder(owner, "exp") + "/a.png";
     ASSERT_EQ(upload(owner, "photos", name, "A").status, 200);
     const std::string signedUrl
         = signUrl(owner, "photos", name, {{"expiresIn", 1}}).json()["signedURL"];
@@ -111,8 +111,8 @@ TEST(SignedUrl, needsReadAccessToTheObject)
 
 TEST(SignedUrl, refusesAnExpiryThatIsNotAPositiveNumber)
 {
-    const auto owner = newUser();
-    const auto name = unique("bad") + "/a.png";
+    const auto owner = newMember();
+    const auto name = orgFolder(owner, "bad") + "/a.png";
     ASSERT_EQ(upload(owner, "photos", name, "A").status, 200);
     for (const auto &body : {nlohmann::json{{"expiresIn", 0}}, nlohmann::json{{"expiresIn", -60}},
                              nlohmann::json{{"expiresIn", "60"}}, nlohmann::json::object()}) {
@@ -140,8 +140,8 @@ TEST(SignedUrls, signEachReadableObjectAndReportTheRest)
 
 TEST(SignedUrl, ofARemovedObjectNoLongerOpens)
 {
-    const auto owner = newUser();
-    const auto name = unique("gone") + "/a.png";
+    const auto owner = newMember();
+    const auto name = orgFolder(owner, "gone") + "/a.png";
     ASSERT_EQ(upload(owner, "photos", name, "A").status, 200);
     const std::string signedUrl
         = signUrl(owner, "photos", name, {{"expiresIn", 60}}).json()["signedURL"];

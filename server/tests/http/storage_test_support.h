@@ -1,6 +1,7 @@
 #pragma once
-// Shared set-up of the storage tests: callers with tokens minted from the test secret (storage
-// needs no user rows), buckets of their own with owner-only policies, uploads, stored files.
+// Shared set-up of the storage tests: callers with tokens minted from the test secret, members of
+// organizations (the photos bucket lets only members write, under their organization's folder),
+// buckets of their own with owner-only policies, uploads, stored files.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -31,6 +32,7 @@ struct Caller
 {
     std::string userId; // empty: the anonymous key alone
     std::string token;
+    std::string orgId; // the organization of a member; empty for a user without a profile
 };
 
 inline std::string newId()
@@ -55,7 +57,7 @@ inline Caller userToken(const std::string &userId,
                                    {"aud", "authenticated"},
                                    {"iat", now},
                                    {"exp", now + life.count()}};
-    return Caller{userId, jwt::signHs256(claims, TestBackend::get().jwtSecret)};
+    return Caller{userId, jwt::signHs256(claims, TestBackend::get().jwtSecret), {}};
 }
 
 inline Caller newUser()
@@ -66,6 +68,29 @@ inline Caller newUser()
 inline Caller anonymous()
 {
     return Caller{};
+}
+
+// An active member of `orgId`, or the first member of a new organization when it is empty.
+inline Caller newMember(std::string orgId = {})
+{
+    auto caller = newUser();
+    if (orgId.empty()) {
+        orgId = sql("insert into public.organizations (name) values ($1) returning id::text",
+                    {unique("Loja")})
+                    .front()[0]
+                    .value_or("");
+    }
+    sql("insert into public.profiles (organization_id, auth_user_id, name, email)"
+        " values ($1::uuid, $2::uuid, 'Membro', $3)",
+        {orgId, caller.userId, caller.userId + "@storage.test"});
+    caller.orgId = orgId;
+    return caller;
+}
+
+// A folder of the member's organization no other test uses: "<org id>/<prefix>-<random>".
+inline std::string orgFolder(const Caller &member, const std::string &prefix)
+{
+    return member.orgId + "/" + unique(prefix);
 }
 
 inline Headers credentials(const Caller &caller, Headers extra = {})

@@ -11,12 +11,16 @@ namespace {
 using namespace vendimo::test;
 using namespace vendimo::test::storage;
 
-const fs::path kStorageDir = TestBackend::get().storageDir;
+// Read when a test runs, never at start-up: test discovery runs this program before the backend.
+fs::path sharedStorageDir()
+{
+    return TestBackend::get().storageDir;
+}
 
 TEST(UploadObject, returnsItsIdAndKeyAndServesTheBytes)
 {
-    const auto owner = newUser();
-    const auto folder = unique("up");
+    const auto owner = newMember();
+    const auto folder = orgFolder(owner, "up");
     auto response = upload(owner, "photos", folder + "/a%20b.png", "PNG-1", "image/png",
                            {{"x-upsert", "false"}});
     ASSERT_EQ(response.status, 200) << response.body;
@@ -25,14 +29,14 @@ TEST(UploadObject, returnsItsIdAndKeyAndServesTheBytes)
     EXPECT_EQ(response.json(),
               (nlohmann::json{{"Id", row->id}, {"Key", "photos/" + folder + "/a b.png"}}));
     EXPECT_EQ(row->owner, owner.userId);
-    EXPECT_TRUE(fs::exists(versionFile(kStorageDir, row->version)));
+    EXPECT_TRUE(fs::exists(versionFile(sharedStorageDir(), row->version)));
     EXPECT_EQ(publicGet("photos", folder + "/a%20b.png").body, "PNG-1");
 }
 
 TEST(UploadObject, twiceWithoutUpsertIsADuplicateAndKeepsTheFirst)
 {
-    const auto owner = newUser();
-    const auto name = unique("dup") + "/a.png";
+    const auto owner = newMember();
+    const auto name = orgFolder(owner, "dup") + "/a.png";
     ASSERT_EQ(upload(owner, "photos", name, "FIRST").status, 200);
     const auto before = objectRow("photos", name);
 
@@ -47,8 +51,8 @@ TEST(UploadObject, twiceWithoutUpsertIsADuplicateAndKeepsTheFirst)
 
 TEST(UploadObject, upsertByTheOwnerReplacesBytesAndAttributes)
 {
-    const auto owner = newUser();
-    const auto name = unique("ups") + "/a.png";
+    const auto owner = newMember();
+    const auto name = orgFolder(owner, "ups") + "/a.png";
     ASSERT_EQ(
         upload(owner, "photos", name, "OLD", "image/png", {{"cache-control", "max-age=60"}}).status,
         200);
@@ -60,7 +64,7 @@ TEST(UploadObject, upsertByTheOwnerReplacesBytesAndAttributes)
     EXPECT_EQ(replaced.json()["Id"], before->id);
     const auto after = objectRow("photos", name);
     EXPECT_NE(after->version, before->version);
-    EXPECT_FALSE(fs::exists(versionFile(kStorageDir, before->version)));
+    EXPECT_FALSE(fs::exists(versionFile(sharedStorageDir(), before->version)));
     auto served = publicGet("photos", name);
     EXPECT_EQ(served.body, "NEW");
     EXPECT_EQ(served.header("content-type"), "image/webp");
@@ -69,8 +73,8 @@ TEST(UploadObject, upsertByTheOwnerReplacesBytesAndAttributes)
 
 TEST(UploadObject, updateByPutReplacesTheOwnersObject)
 {
-    const auto owner = newUser();
-    const auto name = unique("put") + "/a.png";
+    const auto owner = newMember();
+    const auto name = orgFolder(owner, "put") + "/a.png";
     ASSERT_EQ(upload(owner, "photos", name, "OLD").status, 200);
     auto updated = upload(owner, "photos", name, "NEW", "image/png", {}, "PUT");
     ASSERT_EQ(updated.status, 200) << updated.body;
@@ -78,19 +82,22 @@ TEST(UploadObject, updateByPutReplacesTheOwnersObject)
     EXPECT_EQ(publicGet("photos", name).body, "NEW");
 }
 
-TEST(UploadObject, anotherUserCanNeitherUpsertNorUpdateIt)
+TEST(UploadObject, noOneOutsideTheOrganizationCanUpsertOrUpdateIt)
 {
-    const auto owner = newUser();
-    const auto intruder = newUser();
-    const auto name = unique("own") + "/a.png";
+    const auto owner = newMember();
+    const auto name = orgFolder(owner, "own") + "/a.png";
     ASSERT_EQ(upload(owner, "photos", name, "MINE").status, 200);
     const auto before = objectRow("photos", name);
 
-    for (const auto &[method, headers] : std::vector<std::pair<std::string, Headers>>{
-             {"POST", {{"x-upsert", "true"}}}, {"POST", {}}, {"PUT", {}}}) {
-        auto attempt = upload(intruder, "photos", name, "THEIRS", "image/png", headers, method);
-        EXPECT_EQ(attempt.status, 400) << method;
-        EXPECT_NE(attempt.json()["statusCode"], "200") << method;
+    for (const auto &[label, intruder] : std::vector<std::pair<std::string, Caller>>{
+             {"member-of-another-organization", newMember()},
+             {"user-without-profile", newUser()}}) {
+        for (const auto &[method, headers] : std::vector<std::pair<std::string, Headers>>{
+                 {"POST", {{"x-upsert", "true"}}}, {"POST", {}}, {"PUT", {}}}) {
+            auto attempt = upload(intruder, "photos", name, "THEIRS", "image/png", headers, method);
+            EXPECT_EQ(attempt.status, 400) << label << " " << method;
+            EXPECT_NE(attempt.json()["statusCode"], "200") << label << " " << method;
+        }
     }
     const auto after = objectRow("photos", name);
     EXPECT_EQ(after->version, before->version);
@@ -98,10 +105,56 @@ TEST(UploadObject, anotherUserCanNeitherUpsertNorUpdateIt)
     EXPECT_EQ(publicGet("photos", name).body, "MINE");
 }
 
+TEST(UploadObject, aMemberOfTheOrganizationReplacesItsPicturesButOnlyItsOwnProductImages)
+{
+    const auto owner = newMember();
+    const auto colleague = newMember(owner.orgId);
+    const auto picture = orgFolder(owner, "shared") + "/a.png";
+    const auto product = "products/" + unique("prod") + ".png";
+    ASSERT_EQ(upload(owner, "photos", picture, "MINE").status, 200);
+    ASSERT_EQ(upload(owner, "photos", product, "MINE").status, 200);
+
+    auto replaced
+        = upload(colleague, "photos", picture, "OURS", "image/png", {{"x-upsert", "true"}});
+    EXPECT_EQ(replaced.status, 200) << replaced.body;
+    EXPECT_EQ(objectRow("photos", picture)->owner, colleague.userId);
+    EXPECT_EQ(publicGet("photos", picture).body, "OURS");
+
+    auto refused
+        = upload(colleague, "photos", product, "OURS", "image/png", {{"x-upsert", "true"}});
+    EXPECT_EQ(refused.status, 400) << refused.body;
+    EXPECT_EQ(objectRow("photos", product)->owner, owner.userId);
+    EXPECT_EQ(publicGet("photos", product).body, "MINE");
+}
+
+TEST(UploadObject, aMemberWritesOnlyUnderItsOrganizationOrProducts)
+{
+    const auto member = newMember();
+    const auto stranger = newMember();
+    const auto user = newUser();
+    struct Case
+    {
+        const char *label;
+        Caller caller;
+        std::string name;
+        long status;
+    };
+    for (const auto &c : std::vector<Case>{
+             {"own-organization", member, orgFolder(member, "mine") + "/a.png", 200},
+             {"products", member, "products/" + unique("p") + ".png", 200},
+             {"another-organization", member, orgFolder(stranger, "theirs") + "/a.png", 400},
+             {"no-organization-folder", member, unique("loose") + "/a.png", 400},
+             {"products-without-profile", user, "products/" + unique("p") + ".png", 400}}) {
+        auto response = upload(c.caller, "photos", c.name, "PNG");
+        EXPECT_EQ(response.status, c.status) << c.label << ": " << response.body;
+        EXPECT_EQ(objectRow("photos", c.name).has_value(), c.status == 200) << c.label;
+    }
+}
+
 TEST(UploadObject, asAFormLikeTheJavaScriptClientSendsABlob)
 {
-    const auto owner = newUser();
-    const auto name = unique("form") + "/a.jpg";
+    const auto owner = newMember();
+    const auto name = orgFolder(owner, "form") + "/a.jpg";
     const std::string boundary = "----formdata-undici-044587201538";
     const std::string body
         = "--" + boundary
@@ -125,8 +178,8 @@ TEST(UploadObject, asAFormLikeTheJavaScriptClientSendsABlob)
 
 TEST(UploadObject, refusesCallersWithoutValidCredentials)
 {
-    const auto name = unique("cred") + "/a.png";
-    const auto user = newUser();
+    const auto user = newMember();
+    const auto name = orgFolder(user, "cred") + "/a.png";
     const auto expired = userToken(user.userId, std::chrono::seconds(-10));
     const auto url = TestBackend::get().url + "/storage/v1/object/photos/" + name;
     const auto anonKey = TestBackend::get().anonKey;
@@ -160,8 +213,8 @@ TEST(UploadObject, refusesCallersWithoutValidCredentials)
 TEST(UploadObject, respectsTheBucketsSizeAndTypeLimits)
 {
     // The photos bucket takes images up to 5 MiB.
-    const auto owner = newUser();
-    const auto folder = unique("lim");
+    const auto owner = newMember();
+    const auto folder = orgFolder(owner, "lim");
     auto big = upload(owner, "photos", folder + "/big.png", std::string(5 * 1024 * 1024 + 1, 'x'));
     EXPECT_EQ(big.status, 413);
     EXPECT_EQ(big.json()["statusCode"], "413");
@@ -180,8 +233,8 @@ TEST(UploadObject, respectsTheBucketsSizeAndTypeLimits)
 TEST(UploadLimit, refusesObjectsAboveTheServersLimitBeforeStoringThem)
 {
     OwnServer server(ServerSettings{{"VENDIMO_MAX_UPLOAD_BYTES", "2048"}});
-    const auto owner = newUser();
-    const auto folder = unique("max");
+    const auto owner = newMember();
+    const auto folder = orgFolder(owner, "max");
 
     auto over = upload(owner, "photos", folder + "/over.png", std::string(2049, 'x'), "image/png",
                        {}, "POST", server.url());
@@ -207,13 +260,13 @@ TEST(UploadFiles, aConflictLeavesOnlyTheFirstObjectsFile)
 {
     // A server of its own, so its storage directory holds only this test's files.
     OwnServer server;
-    const auto owner = newUser();
-    const auto name = unique("orphan") + "/a.png";
+    const auto owner = newMember();
+    const auto name = orgFolder(owner, "orphan") + "/a.png";
     ASSERT_EQ(upload(owner, "photos", name, "FIRST", "image/png", {}, "POST", server.url()).status,
               200);
     ASSERT_EQ(upload(owner, "photos", name, "SECOND", "image/png", {}, "POST", server.url()).status,
               400);
-    ASSERT_EQ(upload(newUser(), "photos", name, "THIRD", "image/png", {{"x-upsert", "true"}},
+    ASSERT_EQ(upload(newMember(), "photos", name, "THIRD", "image/png", {{"x-upsert", "true"}},
                      "POST", server.url())
                   .status,
               400);
@@ -225,8 +278,8 @@ TEST(UploadFiles, aConflictLeavesOnlyTheFirstObjectsFile)
 TEST(UploadFiles, concurrentWritesOfOneNameLeaveOneObjectWithOneFile)
 {
     OwnServer server;
-    const auto owner = newUser();
-    const auto name = unique("race") + "/a.png";
+    const auto owner = newMember();
+    const auto name = orgFolder(owner, "race") + "/a.png";
     constexpr int kWriters = 6;
 
     auto race = [&](const Headers &headers) {
