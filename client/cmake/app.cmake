@@ -10,8 +10,17 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/app/app_locale.h
     ${VENDIMO_APP_ROOT}/src/app/app_startup.cpp
     ${VENDIMO_APP_ROOT}/src/app/app_startup.h
+    ${VENDIMO_APP_ROOT}/src/app/updates/compare_versions.cpp
+    ${VENDIMO_APP_ROOT}/src/app/updates/compare_versions.h
+    ${VENDIMO_APP_ROOT}/src/app/updates/update_blocked_page.cpp
+    ${VENDIMO_APP_ROOT}/src/app/updates/update_blocked_page.h
     ${VENDIMO_APP_ROOT}/src/app/updates/update_gate.cpp
     ${VENDIMO_APP_ROOT}/src/app/updates/update_gate.h
+    ${VENDIMO_APP_ROOT}/src/app/updates/update_optional_dialog.cpp
+    ${VENDIMO_APP_ROOT}/src/app/updates/update_optional_dialog.h
+    ${VENDIMO_APP_ROOT}/src/app/updates/update_service.cpp
+    ${VENDIMO_APP_ROOT}/src/app/updates/update_service.h
+    ${VENDIMO_APP_ROOT}/src/app/updates/update_status.h
     ${VENDIMO_APP_ROOT}/src/app/updates/web_update_gate.cpp
     ${VENDIMO_APP_ROOT}/src/app/updates/web_update_gate.h
     ${VENDIMO_APP_ROOT}/src/app/vendimo_app.cpp
@@ -26,9 +35,58 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/app/widgets/splash_page.h
     ${VENDIMO_APP_ROOT}/src/features/auth/auth_gate.cpp
     ${VENDIMO_APP_ROOT}/src/features/auth/auth_gate.h
+    ${VENDIMO_APP_ROOT}/src/features/auth/data/access_config_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/auth/data/access_config_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/auth/data/maintenance_state.cpp
+    ${VENDIMO_APP_ROOT}/src/features/auth/data/maintenance_state.h
+    ${VENDIMO_APP_ROOT}/src/features/auth/data/policy_addresses.cpp
+    ${VENDIMO_APP_ROOT}/src/features/auth/data/policy_addresses.h
+    ${VENDIMO_APP_ROOT}/src/features/auth/force_password_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/auth/force_password_page.h
+    ${VENDIMO_APP_ROOT}/src/features/auth/login_form.cpp
+    ${VENDIMO_APP_ROOT}/src/features/auth/login_form.h
+    ${VENDIMO_APP_ROOT}/src/features/auth/login_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/auth/login_page.h
+    ${VENDIMO_APP_ROOT}/src/features/auth/maintenance_blocked_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/auth/maintenance_blocked_page.h
+    ${VENDIMO_APP_ROOT}/src/features/auth/pre_login_gate.cpp
+    ${VENDIMO_APP_ROOT}/src/features/auth/pre_login_gate.h
+    ${VENDIMO_APP_ROOT}/src/features/auth/session_error_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/auth/session_error_page.h
+    ${VENDIMO_APP_ROOT}/src/features/notifications/data/app_notification.cpp
+    ${VENDIMO_APP_ROOT}/src/features/notifications/data/app_notification.h
+    ${VENDIMO_APP_ROOT}/src/features/notifications/data/notifications_data.h
+    ${VENDIMO_APP_ROOT}/src/features/notifications/data/notifications_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/notifications/data/notifications_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/notifications/data/visible_queue.cpp
+    ${VENDIMO_APP_ROOT}/src/features/notifications/data/visible_queue.h
+    ${VENDIMO_APP_ROOT}/src/features/notifications/notifications_sheet.cpp
+    ${VENDIMO_APP_ROOT}/src/features/notifications/notifications_sheet.h
+    ${VENDIMO_APP_ROOT}/src/features/shell/main_shell.cpp
+    ${VENDIMO_APP_ROOT}/src/features/shell/main_shell.h
+    ${VENDIMO_APP_ROOT}/src/features/shell/placeholder_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/shell/placeholder_page.h
+    ${VENDIMO_APP_ROOT}/src/features/shell/shell_access.h
+    ${VENDIMO_APP_ROOT}/src/features/shell/shell_destination.h
+    ${VENDIMO_APP_ROOT}/src/features/shell/shell_destinations.cpp
+    ${VENDIMO_APP_ROOT}/src/features/shell/shell_destinations.h
+    ${VENDIMO_APP_ROOT}/src/shared/services/app_policies.cpp
+    ${VENDIMO_APP_ROOT}/src/shared/services/app_policies.h
+    ${VENDIMO_APP_ROOT}/src/shared/services/login_preferences.cpp
+    ${VENDIMO_APP_ROOT}/src/shared/services/login_preferences.h
 )
 target_include_directories(vendimo_app PUBLIC "${VENDIMO_APP_ROOT}/src")
-target_link_libraries(vendimo_app PUBLIC vendimo_ui vendimo_data PRIVATE vendimo_warnings)
+
+# Built-in addresses of the sign-in page's policy links; the configuration row may replace them.
+set(VENDIMO_PRIVACY_URL "https://vendimo.com.br/privacidade" CACHE STRING
+    "Built-in privacy policy address of the sign-in page")
+set(VENDIMO_TERMS_URL "https://vendimo.com.br/termos" CACHE STRING
+    "Built-in terms of use address of the sign-in page")
+target_compile_definitions(vendimo_app PRIVATE
+    VENDIMO_VERSION="${PROJECT_VERSION}"
+    VENDIMO_PRIVACY_URL="${VENDIMO_PRIVACY_URL}"
+    VENDIMO_TERMS_URL="${VENDIMO_TERMS_URL}")
+target_link_libraries(vendimo_app PUBLIC vendimo_ui vendimo_data vendimo_core_widgets PRIVATE vendimo_warnings)
 target_precompile_headers(vendimo_app PRIVATE
     <QtCore/QtCore> <QtGui/QPainter> <QtWidgets/QWidget> <QtWidgets/QBoxLayout>
     <QtWidgets/QLabel> <qcoro/qcorotask.h>)
@@ -57,4 +115,22 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_app_test(app_startup_test tests/app/app_startup_test.cpp)
     vendimo_app_test(vendimo_app_test tests/app/vendimo_app_test.cpp)
     vendimo_app_test(app_locale_test tests/app/app_locale_test.cpp)
+    vendimo_app_test(compare_versions_test tests/app/updates/compare_versions_test.cpp)
+    vendimo_app_test(update_service_test tests/app/updates/update_service_test.cpp)
+    vendimo_app_test(update_gate_test tests/app/updates/update_gate_test.cpp)
+    vendimo_app_test(login_preferences_test tests/shared/services/login_preferences_test.cpp)
+    vendimo_app_test(main_shell_test tests/features/shell/main_shell_test.cpp)
+    vendimo_app_test(visible_queue_test tests/features/notifications/data/visible_queue_test.cpp)
+    vendimo_app_test(session_error_page_test tests/features/auth/session_error_page_test.cpp)
+
+    # Tests against the throw-away backend; their definitions differ, so no shared header.
+    function(vendimo_app_backend_test name source)
+        vendimo_client_test(${name} BACKEND SOURCES "${VENDIMO_APP_ROOT}/${source}"
+                            LIBS vendimo_app vendimo_test_support)
+    endfunction()
+
+    vendimo_app_backend_test(login_form_test tests/features/auth/login_form_test.cpp)
+    vendimo_app_backend_test(auth_gate_test tests/features/auth/auth_gate_test.cpp)
+    vendimo_app_backend_test(notifications_sheet_test
+                             tests/features/notifications/notifications_sheet_test.cpp)
 endif()

@@ -17,10 +17,12 @@ add_library(vendimo_core STATIC
     src/shared/errors/network_error.cpp
     src/shared/errors/state_error.cpp
     src/shared/errors/timeout_error.cpp
+    src/shared/models/session_context.cpp
     src/shared/utils/documents.cpp
     src/shared/utils/formats.cpp
     src/shared/utils/keystroke_detector.cpp
     src/shared/utils/money_mask_formatter.cpp
+    src/shared/utils/photo_paths.cpp
     src/shared/utils/search_text.cpp
 )
 target_include_directories(vendimo_core PUBLIC "${VENDIMO_CLIENT_SRC}")
@@ -72,3 +74,6 @@ vendimo_client_test(money_mask_input_test
     SOURCES tests/shared/widgets/money_mask_input_test.cpp LIBS vendimo_core_widgets)
 vendimo_client_test(load_error_view_test
     SOURCES tests/shared/widgets/load_error_view_test.cpp LIBS vendimo_core_widgets)
+vendimo_client_test(session_context_test
+    SOURCES tests/shared/models/session_context_test.cpp LIBS vendimo_core)
+vendimo_client_test(photo_paths_test SOURCES tests/shared/utils/photo_paths_test.cpp LIBS vendimo_core)

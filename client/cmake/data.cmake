@@ -13,8 +13,11 @@ add_library(vendimo_data STATIC
     src/shared/data/supabase_auth_repository.cpp
     src/shared/data/supabase_bootstrap.cpp
     src/shared/data/supabase_client.cpp
+    src/shared/data/supabase_photo_storage.cpp
+    src/shared/data/supabase_session_repository.cpp
     src/shared/data/supabase_storage.cpp
     src/shared/data/wire_format.cpp
+    src/shared/providers/session_provider.cpp
     src/shared/repositories/base_repository.cpp
     src/shared/services/connectivity_service.cpp
     src/shared/services/load_guard.cpp
@@ -33,6 +36,8 @@ vendimo_client_test(session_store_test
 vendimo_client_test(load_guard_test SOURCES tests/shared/services/load_guard_test.cpp LIBS vendimo_data)
 vendimo_client_test(connectivity_service_test
     SOURCES tests/shared/services/connectivity_service_test.cpp LIBS vendimo_data)
+vendimo_client_test(session_provider_test
+    SOURCES tests/shared/providers/session_provider_test.cpp LIBS vendimo_data)
 vendimo_client_test(supabase_client_offline_test
     SOURCES tests/shared/data/supabase_client_offline_test.cpp LIBS vendimo_data)
 
@@ -44,4 +49,7 @@ if(VENDIMO_BUILD_TESTS AND TARGET vendimo_test_support)
         SOURCES tests/shared/data/postgrest_backend_test.cpp LIBS vendimo_data vendimo_test_support)
     vendimo_client_test(storage_bucket_test BACKEND
         SOURCES tests/shared/data/storage_bucket_test.cpp LIBS vendimo_data vendimo_test_support)
+    vendimo_client_test(session_provider_backend_test BACKEND
+        SOURCES tests/shared/providers/session_provider_backend_test.cpp
+        LIBS vendimo_data vendimo_test_support)
 endif()

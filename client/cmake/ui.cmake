@@ -28,6 +28,8 @@ set(VENDIMO_UI_SOURCES
     ${VENDIMO_UI_ROOT}/src/shared/widgets/chip.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/chip_row.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/chip_row.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/confirm_delete_dialog.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/confirm_delete_dialog.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/circular_progress.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/circular_progress.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/date_picker_dialog.cpp
@@ -79,6 +81,8 @@ set(VENDIMO_UI_SOURCES
     ${VENDIMO_UI_ROOT}/src/shared/widgets/radio_list.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/segmented_button.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/segmented_button.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/sliding_search_bar.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/sliding_search_bar.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/snack_bar.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/snack_bar.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/snack_bar_host.cpp
@@ -118,6 +122,31 @@ target_precompile_headers(vendimo_ui PRIVATE
     <QtWidgets/QLabel>
     <qcoro/qcorotask.h>)
 
+# Widgets that read pictures and files of the backend: the photo widgets and the pickers that
+# show product pictures. They join the kit to the data layer, so they are a library apart.
+add_library(vendimo_shared_widgets STATIC
+    ${VENDIMO_UI_ROOT}/src/shared/services/default_photo_picker.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/services/default_photo_picker.h
+    ${VENDIMO_UI_ROOT}/src/shared/services/photo_picker.h
+    ${VENDIMO_UI_ROOT}/src/shared/services/photo_uploader.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/services/photo_uploader.h
+    ${VENDIMO_UI_ROOT}/src/shared/services/remote_image_loader.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/services/remote_image_loader.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/photo_field.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/photo_field.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/product_image_gallery.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/product_image_gallery.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/product_thumb.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/product_thumb.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/searchable_dropdown_field.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/searchable_dropdown_field.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/searchable_picker.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/searchable_picker.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/user_avatar.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/user_avatar.h
+)
+target_link_libraries(vendimo_shared_widgets PUBLIC vendimo_ui vendimo_data PRIVATE vendimo_warnings)
+
 if(VENDIMO_BUILD_TESTS)
     # The widget tests share one precompiled header, built with their flags.
     add_library(vendimo_ui_test_pch OBJECT "${VENDIMO_UI_ROOT}/tests/shared/widgets/ui_test_pch.cpp")
@@ -141,6 +170,22 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_ui_test(list_controls_test tests/shared/widgets/list_controls_test.cpp)
     vendimo_ui_test(dialogs_test tests/shared/widgets/dialogs_test.cpp)
     vendimo_ui_test(app_theme_test tests/app/theme/app_theme_test.cpp)
+
+    # The placeholders are compiled into these tests, as the program compiles them in.
+    vendimo_client_test(photo_widgets_test
+        SOURCES "${VENDIMO_UI_ROOT}/tests/shared/widgets/photo_widgets_test.cpp"
+                "${VENDIMO_UI_ROOT}/assets/vendimo_assets.qrc"
+        LIBS vendimo_shared_widgets)
+    vendimo_client_test(pickers_and_dialogs_test
+        SOURCES "${VENDIMO_UI_ROOT}/tests/shared/widgets/pickers_and_dialogs_test.cpp"
+                "${VENDIMO_UI_ROOT}/assets/vendimo_assets.qrc"
+        LIBS vendimo_shared_widgets)
+    if(TARGET vendimo_test_support)
+        vendimo_client_test(photo_backend_test BACKEND
+            SOURCES "${VENDIMO_UI_ROOT}/tests/shared/widgets/photo_backend_test.cpp"
+                    "${VENDIMO_UI_ROOT}/assets/vendimo_assets.qrc"
+            LIBS vendimo_shared_widgets vendimo_test_support)
+    endif()
 
     # The colour roles against the Material colour utilities; its directory needs `npm ci`.
     find_program(VENDIMO_NODE_EXECUTABLE node)

@@ -3,13 +3,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { unique } from './support.mjs';
-import { bytes, objectRow, ownerOnlyBucket, userClient } from './storage_support.mjs';
+import { bytes, memberClient, objectRow, ownerOnlyBucket, userClient } from './storage_support.mjs';
 
 const photoOptions = { cacheControl: '3600', upsert: false, contentType: 'image/jpeg' };
 
 test('an upload answers its id and paths, and a second one at the same path is a duplicate', async () => {
-  const { supabase, userId } = userClient();
-  const path = `${unique('org')}/customers/a b.jpg`;
+  const { supabase, userId, orgId } = memberClient();
+  const path = `${orgId}/${unique('customers')}/a b.jpg`;
   const { data, error } = await supabase.storage.from('photos').upload(path, bytes('JPEG-1'), photoOptions);
   assert.equal(error, null);
   const row = objectRow('photos', path);
@@ -25,8 +25,8 @@ test('an upload answers its id and paths, and a second one at the same path is a
 });
 
 test('the owner replaces an object with upsert or update, and readers see the new bytes', async () => {
-  const { supabase } = userClient();
-  const path = `${unique('org')}/products/p.jpg`;
+  const { supabase, orgId } = memberClient();
+  const path = `${orgId}/${unique('employees')}/p.jpg`;
   const photos = supabase.storage.from('photos');
   assert.equal((await photos.upload(path, bytes('OLD'), photoOptions)).error, null);
   const upserted = await photos.upload(path, bytes('UPSERTED'), { ...photoOptions, upsert: true, contentType: 'image/png' });
@@ -43,8 +43,8 @@ test('the owner replaces an object with upsert or update, and readers see the ne
 });
 
 test('a Blob goes up as a form and comes back with its type and cache policy', async () => {
-  const { supabase } = userClient();
-  const path = `${unique('org')}/brand/logo.png`;
+  const { supabase, orgId } = memberClient();
+  const path = `${orgId}/${unique('brand')}/logo.png`;
   const photos = supabase.storage.from('photos');
   const blob = new Blob([bytes('\u0089PNG blob')], { type: 'image/png' });
   const { error } = await photos.upload(path, blob, { cacheControl: '3600', upsert: false });
@@ -108,9 +108,9 @@ test('download, exists, info and list act for the signed-in owner', async () => 
 });
 
 test('remove answers the removed objects and their addresses stop working', async () => {
-  const { supabase } = userClient();
+  const { supabase, orgId } = memberClient();
   const photos = supabase.storage.from('photos');
-  const folder = `${unique('org')}/suppliers`;
+  const folder = `${orgId}/${unique('suppliers')}`;
   for (const name of ['a.jpg', 'b.jpg']) {
     assert.equal((await photos.upload(`${folder}/${name}`, bytes(name), photoOptions)).error, null);
   }
@@ -124,4 +124,20 @@ test('remove answers the removed objects and their addresses stop working', asyn
   assert.equal((await fetch(photos.getPublicUrl(`${folder}/a.jpg`).data.publicUrl)).status, 404);
   assert.equal((await fetch(signed)).status, 404);
   assert.equal(objectRow('photos', `${folder}/a.jpg`), null);
+});
+
+test("members of one organization replace and remove each other's pictures", async () => {
+  const owner = memberClient();
+  const colleague = memberClient(owner.orgId);
+  const path = `${owner.orgId}/${unique('customers')}/c.jpg`;
+  assert.equal((await owner.supabase.storage.from('photos').upload(path, bytes('MINE'), photoOptions)).error, null);
+  const ours = colleague.supabase.storage.from('photos');
+  const upserted = await ours.upload(path, bytes('OURS'), { ...photoOptions, upsert: true });
+  assert.equal(upserted.error, null);
+  assert.equal(objectRow('photos', path).owner, colleague.userId);
+  assert.equal(await (await fetch(ours.getPublicUrl(path).data.publicUrl)).text(), 'OURS');
+  const removed = await owner.supabase.storage.from('photos').remove([path]);
+  assert.equal(removed.error, null);
+  assert.deepEqual(removed.data.map((o) => o.name), [path]);
+  assert.equal(objectRow('photos', path), null);
 });

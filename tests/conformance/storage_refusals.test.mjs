@@ -5,14 +5,14 @@ import assert from 'node:assert/strict';
 import { readdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { env, sql, unique } from './support.mjs';
-import { bytes, objectRow, ownerOnlyBucket, storageUrl, userClient } from './storage_support.mjs';
+import { bytes, memberClient, objectRow, ownerOnlyBucket, storageUrl, userClient } from './storage_support.mjs';
 
 const photoOptions = { cacheControl: '3600', upsert: false, contentType: 'image/jpeg' };
 
-test("another user can neither overwrite nor remove an owner's object", async () => {
-  const owner = userClient();
-  const intruder = userClient();
-  const path = `${unique('org')}/customers/c.jpg`;
+test("a member of another organization can neither overwrite nor remove its objects", async () => {
+  const owner = memberClient();
+  const intruder = memberClient();
+  const path = `${owner.orgId}/${unique('customers')}/c.jpg`;
   assert.equal((await owner.supabase.storage.from('photos').upload(path, bytes('MINE'), photoOptions)).error, null);
   const before = objectRow('photos', path);
   const theirs = intruder.supabase.storage.from('photos');
@@ -93,8 +93,8 @@ test('hostile names are refused and nothing lands outside the bucket', async () 
 });
 
 test('objects above the bucket limit or the server limit are refused before they are stored', async () => {
-  const { supabase } = userClient();
-  const folder = unique('big');
+  const { supabase, orgId } = memberClient();
+  const folder = `${orgId}/${unique('big')}`;
   // The photos bucket takes images up to 5 MiB, as the application's photo field does.
   const overBucket = await supabase.storage
     .from('photos')

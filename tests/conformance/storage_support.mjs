@@ -1,6 +1,7 @@
-// What the storage scenarios share: users whose access tokens are minted with the test secret
-// (storage needs no user rows, only the token's subject), clients acting as them, buckets of a
-// scenario's own, and the metadata rows as the database holds them.
+// What the storage scenarios share: users whose access tokens are minted with the test secret,
+// members of organizations (the photos bucket lets only members write, under their
+// organization's folder), clients acting as them, buckets of a scenario's own, and the metadata
+// rows as the database holds them.
 import { createHmac, randomUUID } from 'node:crypto';
 import { anonKey, client, env, sql, unique, url } from './support.mjs';
 
@@ -25,6 +26,17 @@ export function userClient(sub = randomUUID()) {
   const token = userToken(sub);
   const supabase = client(anonKey, { accessToken: async () => token });
   return { supabase, userId: sub, token };
+}
+
+// A client signed in as a new active member of `orgId`, or of a new organization when omitted;
+// `orgId` is the first folder of the paths it may write in the photos bucket.
+export function memberClient(orgId) {
+  const user = userClient();
+  const org =
+    orgId ?? sql(`insert into public.organizations (name) values ('${unique('Loja')}') returning id`);
+  sql(`insert into public.profiles (organization_id, auth_user_id, name, email)
+       values ('${org}', '${user.userId}', 'Membro', '${user.userId}@storage.test')`);
+  return { ...user, orgId: org };
 }
 
 // A bucket whose objects only their owner may read, write and delete.

@@ -3,6 +3,7 @@
 #include "app/app_assets.h"
 #include "app/app_locale.h"
 #include "app/theme/app_theme.h"
+#include "app/updates/update_service.h"
 #include "app/vendimo_app.h"
 #include "app/widgets/kit_gallery.h"
 #include "shared/data/supabase_bootstrap.h"
@@ -59,8 +60,8 @@ int AppStartup::run(QApplication &app)
 {
     if (!QCoro::waitFor(openBackend()))
         return 1;
-    // The version check runs here, once, before the first frame; its result goes to the
-    // UpdateGate.
+    // Once, before the first frame; the window's UpdateGate reads the stored result.
+    QCoro::waitFor(UpdateService::instance().check());
     VendimoApp window;
     window.show();
     return app.exec();

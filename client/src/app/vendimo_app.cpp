@@ -4,13 +4,17 @@
 #include "app/app_locale.h"
 #include "app/theme/app_theme.h"
 #include "app/updates/update_gate.h"
+#include "app/updates/update_service.h"
 #include "app/updates/web_update_gate.h"
 #include "app/widgets/brand_background.h"
 #include "features/auth/auth_gate.h"
 #include "shared/data/supabase_auth_repository.h"
+#include "shared/data/supabase_bootstrap.h"
+#include "shared/data/supabase_session_repository.h"
 #include "shared/navigation/app_navigation.h"
 #include "shared/navigation/navigator.h"
 #include "shared/navigation/route_observer.h"
+#include "shared/providers/session_provider.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -52,12 +56,20 @@ VendimoApp::VendimoApp(QWidget *parent)
     AppNavigation::install(m_navigator, m_routeObserver);
 
     m_authGate = new AuthGate;
-    m_navigator->setFirstPage(new UpdateGate(new WebUpdateGate(m_authGate)));
+    // The version check has already run (start-up); its result holds for the whole run.
+    const UpdateService &updates = UpdateService::instance();
+    m_navigator->setFirstPage(new UpdateGate(new WebUpdateGate(m_authGate), updates.status(),
+                                             updates.downloadLink().value_or(QString())));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_background);
+
+    // The access gate follows the backend's authentication only once start-up has opened it;
+    // before that (the window alone, in tests) it stays on its waiting page.
+    if (SupabaseBootstrap::isInitialized())
+        m_authGate->start(authRepository(), sessionProvider());
 }
 
 VendimoApp::~VendimoApp() = default;
@@ -92,4 +104,19 @@ AuthRepository &VendimoApp::authRepository()
     if (!m_authRepository)
         m_authRepository = std::make_unique<SupabaseAuthRepository>();
     return *m_authRepository;
+}
+
+SessionRepository &VendimoApp::sessionRepository()
+{
+    if (!m_sessionRepository)
+        m_sessionRepository = std::make_unique<SupabaseSessionRepository>();
+    return *m_sessionRepository;
+}
+
+SessionProvider &VendimoApp::sessionProvider()
+{
+    // A child of the window; a load still running when the window goes ends with it.
+    if (!m_sessionProvider)
+        m_sessionProvider = new SessionProvider(sessionRepository(), authRepository(), this);
+    return *m_sessionProvider;
 }

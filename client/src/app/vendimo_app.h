@@ -9,6 +9,8 @@ class AuthRepository;
 class BrandBackground;
 class Navigator;
 class RouteObserver;
+class SessionProvider;
+class SessionRepository;
 
 // The program's window and root object. It fixes the title, the light theme and Brazilian
 // Portuguese, installs the root navigator and its route observer (AppNavigation), paints the
@@ -30,11 +32,12 @@ public:
     AuthGate *authGate() const;
     BrandBackground *background() const;
 
-    // Shared objects, each made on first use and kept until the window goes. The session
-    // repository, the session holder and the guided-tour controller take their places beside
-    // this one as they are built; like it, they reach the backend only through
-    // SupabaseBootstrap, so using one before start-up raises its state error.
+    // Shared objects, each made on first use and kept until the window goes. The guided-tour
+    // controller takes its place beside these as it is built; like them, it reaches the backend
+    // only through SupabaseBootstrap, so using one before start-up raises its state error.
     AuthRepository &authRepository();
+    SessionRepository &sessionRepository();
+    SessionProvider &sessionProvider();
 
 private:
     BrandBackground *m_background = nullptr;
@@ -42,4 +45,6 @@ private:
     RouteObserver *m_routeObserver = nullptr;
     AuthGate *m_authGate = nullptr;
     std::unique_ptr<AuthRepository> m_authRepository;
+    std::unique_ptr<SessionRepository> m_sessionRepository;
+    SessionProvider *m_sessionProvider = nullptr;
 };

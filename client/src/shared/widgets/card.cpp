@@ -59,6 +59,12 @@ void Card::updateMargins()
     setContentsMargins(m, m / 2, m, m + m / 2);
 }
 
+void Card::setContainerColor(const QColor &color)
+{
+    m_containerColor = color;
+    update();
+}
+
 QRectF Card::surfaceRect() const
 {
     const QMargins m = contentsMargins();
@@ -81,6 +87,8 @@ void Card::paintEvent(QPaintEvent *)
     case Variant::Filled: container = AppColors::surfaceContainerHighest; break;
     case Variant::Outlined: container = AppColors::surface; break;
     }
+    if (m_containerColor.isValid())
+        container = m_containerColor;
     if (!isEnabled())
         container = MaterialPaint::withAlpha(container, 0.38);
     const MaterialPaint::Interaction state =

@@ -19,6 +19,10 @@ public:
     Variant variant() const;
     void setVariant(Variant variant);
 
+    // Replaces the variant's container colour (a highlighted card, such as a pinned notice);
+    // an invalid colour restores it.
+    void setContainerColor(const QColor &color);
+
     bool isClickable() const;
     void setClickable(bool clickable);
 
@@ -36,6 +40,7 @@ private:
     QRectF surfaceRect() const;
 
     Variant m_variant;
+    QColor m_containerColor;
     bool m_clickable = false;
     bool m_pressed = false;
 };

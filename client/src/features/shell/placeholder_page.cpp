@@ -1,0 +1,25 @@
+#include "features/shell/placeholder_page.h"
+
+#include "app/theme/app_colors.h"
+#include "shared/widgets/app_bar.h"
+
+#include <QVBoxLayout>
+
+PlaceholderPage::PlaceholderPage(const QString &title, bool withAppBar, QWidget *parent)
+    : Page(parent)
+    , m_title(title)
+{
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(AppColors::surface));
+    setPalette(background);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (withAppBar) {
+        m_appBar = new AppBar(title, this);
+        layout->addWidget(m_appBar);
+    }
+    layout->addStretch(1);
+}

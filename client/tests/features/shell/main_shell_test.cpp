@@ -1,0 +1,245 @@
+#include "features/notifications/data/notifications_repository.h"
+#include "features/shell/main_shell.h"
+#include "features/shell/placeholder_page.h"
+#include "features/shell/shell_destinations.h"
+#include "shared/navigation/navigator.h"
+#include "shared/widgets/app_bar.h"
+#include "shared/widgets/badge.h"
+#include "shared/widgets/icon_button.h"
+#include "shared/widgets/navigation_bar.h"
+#include "shared/widgets/navigation_rail.h"
+
+#include "shared/widgets/ui_test_main.h"
+
+Q_DECLARE_METATYPE(ShellAccess)
+
+namespace {
+
+ShellAccess withPermissions(QStringList codes)
+{
+    ShellAccess access;
+    access.permissions = QSet<QString>(codes.cbegin(), codes.cend());
+    return access;
+}
+
+ShellAccess administrator()
+{
+    ShellAccess access;
+    access.administrator = true;
+    return access;
+}
+
+QStringList labels(const QList<ShellDestination> &destinations)
+{
+    QStringList result;
+    for (const ShellDestination &destination : destinations)
+        result << destination.label;
+    return result;
+}
+
+const QStringList allLabels{"Início",     "Produtos",  "Estoque",    "Vendas",
+                            "Financeiro", "Histórico", "Relatórios", "Mais"};
+
+} // namespace
+
+// The shell's destinations from permissions and width, and what the shell shows for them.
+class MainShellTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void destinationsFollowPermissionsAndWidth_data();
+    void destinationsFollowPermissionsAndWidth();
+    void tourKeysMarkTheFiveMainDestinations();
+    void badgeText_data();
+    void badgeText();
+    void narrowingWhileAWideOnlyDestinationIsSelectedReturnsHome();
+    void layoutFollowsTheWidth();
+    void narrowMoreIsTitledConfiguracoes();
+    void tourSelectionOutOfRangeIsIgnored();
+    void avatarOpensTheProfile();
+    void renderPictures();
+};
+
+void MainShellTest::destinationsFollowPermissionsAndWidth_data()
+{
+    QTest::addColumn<ShellAccess>("access");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("no-permissions-narrow") << ShellAccess() << 799 << QStringList{"Início", "Mais"};
+    QTest::newRow("no-permissions-wide")
+        << ShellAccess() << 800 << QStringList{"Início", "Relatórios", "Mais"};
+    QTest::newRow("administrator-wide") << administrator() << 1280 << allLabels;
+    QTest::newRow("administrator-narrow")
+        << administrator() << 799 << QStringList{"Início", "Produtos", "Estoque", "Vendas", "Mais"};
+    QTest::newRow("seller-wide") << withPermissions({"register_sales", "view_history"}) << 1024
+                                 << QStringList{"Início", "Vendas", "Histórico", "Relatórios",
+                                                "Mais"};
+    QTest::newRow("financial-needs-wide") << withPermissions({"view_financial", "view_stock"})
+                                          << 600 << QStringList{"Início", "Estoque", "Mais"};
+    QTest::newRow("unrelated-codes-add-nothing")
+        << withPermissions({"manage_users", "edit_products"}) << 800
+        << QStringList{"Início", "Relatórios", "Mais"};
+}
+
+void MainShellTest::destinationsFollowPermissionsAndWidth()
+{
+    QFETCH(ShellAccess, access);
+    QFETCH(int, width);
+    QFETCH(QStringList, expected);
+
+    QCOMPARE(labels(shellDestinations(access, width)), expected);
+}
+
+void MainShellTest::tourKeysMarkTheFiveMainDestinations()
+{
+    QStringList keyed;
+    for (const ShellDestination &destination : shellDestinations(administrator(), 1280)) {
+        if (!destination.tourKey.isEmpty())
+            keyed << destination.label + QLatin1Char('=') + destination.tourKey;
+    }
+    QCOMPARE(keyed, (QStringList{"Início=home.tab", "Produtos=products.tab", "Estoque=stock.tab",
+                                 "Vendas=sales.tab", "Mais=settingsHub.tab"}));
+}
+
+void MainShellTest::badgeText_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("none-hides") << 0 << "";
+    QTest::newRow("one") << 1 << "1";
+    QTest::newRow("nine") << 9 << "9";
+    QTest::newRow("ten") << 10 << "9+";
+    QTest::newRow("many") << 250 << "9+";
+}
+
+void MainShellTest::badgeText()
+{
+    QFETCH(int, count);
+    QFETCH(QString, text);
+
+    QCOMPARE(pendingBadgeText(count), text);
+    MainShell shell(ShellAccess{});
+    shell.resize(1000, 700);
+    shell.setPendingCount(count);
+    const Badge *badge = shell.bell()->findChild<Badge *>();
+    QVERIFY(badge);
+    QCOMPARE(badge->text(), text);
+}
+
+void MainShellTest::narrowingWhileAWideOnlyDestinationIsSelectedReturnsHome()
+{
+    MainShell shell(administrator());
+    shell.resize(1200, 800);
+    shell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shell));
+    QCOMPARE(shell.selectedLabel(), QStringLiteral("Início"));
+
+    shell.rail()->setCurrentIndex(4);
+    QCOMPARE(shell.selectedLabel(), QStringLiteral("Financeiro"));
+    QCOMPARE(qobject_cast<PlaceholderPage *>(shell.currentPage())->title(),
+             QStringLiteral("Financeiro"));
+
+    shell.resize(700, 800);
+    QTRY_VERIFY(!shell.isWide());
+    QCOMPARE(shell.selectedLabel(), QStringLiteral("Início"));
+    QCOMPARE(shell.bottomBar()->currentIndex(), 0);
+    QCOMPARE(shell.appBar()->title(), QStringLiteral("Início"));
+
+    // A destination that exists in both layouts survives the change.
+    shell.bottomBar()->setCurrentIndex(3);
+    QCOMPARE(shell.selectedLabel(), QStringLiteral("Vendas"));
+    shell.resize(1200, 800);
+    QTRY_VERIFY(shell.isWide());
+    QCOMPARE(shell.selectedLabel(), QStringLiteral("Vendas"));
+    QCOMPARE(shell.rail()->currentIndex(), 3);
+}
+
+void MainShellTest::layoutFollowsTheWidth()
+{
+    MainShell shell(ShellAccess{});
+    shell.resize(1000, 700);
+    shell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shell));
+    QVERIFY(shell.rail()->isVisible());
+    QVERIFY(!shell.bottomBar()->isVisible());
+    QVERIFY(!shell.appBar()->isVisible());
+    QCOMPARE(shell.rail()->count(), 3);
+
+    shell.resize(799, 700);
+    QTRY_VERIFY(shell.bottomBar()->isVisible());
+    QVERIFY(!shell.rail()->isVisible());
+    QVERIFY(shell.appBar()->isVisible());
+    QCOMPARE(shell.bottomBar()->count(), 2);
+}
+
+void MainShellTest::narrowMoreIsTitledConfiguracoes()
+{
+    MainShell shell(ShellAccess{});
+    shell.resize(600, 800);
+    shell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shell));
+    shell.bottomBar()->setCurrentIndex(1);
+    QCOMPARE(shell.selectedLabel(), QStringLiteral("Mais"));
+    QCOMPARE(shell.appBar()->title(), QStringLiteral("Configurações"));
+}
+
+void MainShellTest::tourSelectionOutOfRangeIsIgnored()
+{
+    MainShell shell(ShellAccess{});
+    shell.resize(600, 800);
+    shell.selectDestination(1);
+    QCOMPARE(shell.selectedLabel(), QStringLiteral("Mais"));
+    shell.selectDestination(2);
+    shell.selectDestination(-1);
+    QCOMPARE(shell.selectedLabel(), QStringLiteral("Mais"));
+}
+
+void MainShellTest::avatarOpensTheProfile()
+{
+    Navigator navigator;
+    auto *shell = new MainShell(ShellAccess{});
+    navigator.setFirstPage(shell);
+    navigator.resize(1000, 700);
+    navigator.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&navigator));
+
+    IconButton *avatar = nullptr;
+    for (IconButton *button : shell->findChildren<IconButton *>()) {
+        if (button->isVisible() && button->toolTip() == QStringLiteral("Meu Perfil"))
+            avatar = button;
+    }
+    QVERIFY(avatar);
+    QCOMPARE(avatar->property("tourKey").toString(), QStringLiteral("shell.avatar"));
+    QCOMPARE(shell->bell()->property("tourKey").toString(), QStringLiteral("shell.bell"));
+    avatar->click();
+    QTRY_COMPARE(navigator.depth(), 2);
+    auto *profile = qobject_cast<PlaceholderPage *>(navigator.currentPage());
+    QVERIFY(profile);
+    QCOMPARE(profile->title(), QStringLiteral("Meu Perfil"));
+}
+
+void MainShellTest::renderPictures()
+{
+    const QString directory = qEnvironmentVariable("VENDIMO_RENDER_DIR");
+    if (directory.isEmpty())
+        QSKIP("set VENDIMO_RENDER_DIR to write the pictures");
+    MainShell wide(administrator());
+    wide.resize(1200, 760);
+    wide.setPendingCount(3);
+    wide.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wide));
+    QVERIFY(wide.grab().save(directory + QStringLiteral("/shell_wide.png")));
+
+    MainShell narrow(administrator());
+    narrow.resize(420, 760);
+    narrow.setPendingCount(12);
+    narrow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&narrow));
+    QVERIFY(narrow.grab().save(directory + QStringLiteral("/shell_narrow.png")));
+}
+
+VENDIMO_UI_TEST_MAIN(MainShellTest)
+#include "main_shell_test.moc"
