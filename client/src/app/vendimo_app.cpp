@@ -67,8 +67,9 @@ VendimoApp::VendimoApp(QWidget *parent)
     layout->addWidget(m_background);
 
     // The access gate follows the backend's authentication only once start-up has opened it;
-    // before that (the window alone, in tests) it stays on its waiting page.
-    if (SupabaseBootstrap::isInitialized())
+    // before that (the window alone, in tests), or behind a blocked installation, it stays on
+    // its waiting page.
+    if (SupabaseBootstrap::isInitialized() && updates.status() != UpdateStatus::ForcedRequired)
         m_authGate->start(authRepository(), sessionProvider());
 }
 
