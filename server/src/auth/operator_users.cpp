@@ -1,13 +1,10 @@
 #include "auth/operator_users.h"
 
-#include <memory>
-#include <vector>
-
-#include <libpq-fe.h>
 #include <nlohmann/json.hpp>
 
 #include "auth/passwords.h"
 #include "auth/users.h"
+#include "db/blocking_connection.h"
 
 namespace vendimo::auth {
 namespace {
@@ -30,32 +27,6 @@ std::size_t characters(const std::string &text)
         if ((c & 0xC0) != 0x80) ++count;
     }
     return count;
-}
-
-// Runs one statement; its rows, or OperatorError with the database's first message line.
-std::vector<std::vector<db::Value>> execute(PGconn *conn, const db::Statement &statement)
-{
-    std::vector<const char *> values;
-    for (const auto &param : statement.params) {
-        values.push_back(param ? param->c_str() : nullptr);
-    }
-    std::unique_ptr<PGresult, decltype(&PQclear)> result(
-        PQexecParams(conn, statement.sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
-                     nullptr, nullptr, 0),
-        &PQclear);
-    const auto status = PQresultStatus(result.get());
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        std::string message = PQresultErrorMessage(result.get());
-        throw OperatorError("database: " + message.substr(0, message.find('\n')));
-    }
-    std::vector<std::vector<db::Value>> rows;
-    for (int r = 0; r < PQntuples(result.get()); ++r) {
-        auto &row = rows.emplace_back();
-        for (int c = 0; c < PQnfields(result.get()); ++c) {
-            row.push_back(PQgetisnull(result.get(), r, c) ? db::Value{} : db::Value{PQgetvalue(result.get(), r, c)});
-        }
-    }
-    return rows;
 }
 
 } // namespace
@@ -81,13 +52,8 @@ CreatedUser createConfirmedUser(const std::string &dbUrl, const std::string &ema
     created.password = generatePassword(kGeneratedPasswordLength);
     const auto hash = hashPassword(created.password);
 
-    std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdb(dbUrl.c_str()), &PQfinish);
-    if (PQstatus(conn.get()) != CONNECTION_OK) {
-        std::string message = PQerrorMessage(conn.get());
-        throw OperatorError("cannot connect to the database: " + message.substr(0, message.find('\n')));
-    }
-    PQsetNoticeProcessor(conn.get(), [](void *, const char *) {}, nullptr);
-    const auto rows = execute(conn.get(), user_sql::createIfAbsent(created.email, hash, metadata.dump(), true));
+    db::BlockingConnection conn(dbUrl);
+    const auto rows = conn.execute(user_sql::createIfAbsent(created.email, hash, metadata.dump(), true));
     if (rows.empty() || !rows.front().front()) {
         throw OperatorError("a user with the e-mail " + created.email + " already exists");
     }

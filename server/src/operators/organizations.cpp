@@ -1,21 +1,20 @@
 #include "operators/organizations.h"
 
-#include <memory>
-#include <vector>
+#include <optional>
 
-#include <libpq-fe.h>
 #include <nlohmann/json.hpp>
 
 #include "auth/operator_users.h"
 #include "auth/passwords.h"
 #include "auth/users.h"
+#include "db/blocking_connection.h"
 #include "db/types.h"
 
 namespace vendimo::operators {
 namespace {
 
 using auth::OperatorError;
-using Rows = std::vector<std::vector<db::Value>>;
+using db::BlockingConnection;
 
 constexpr std::size_t kMinName = 2;
 constexpr std::size_t kMaxName = 120;
@@ -39,62 +38,18 @@ bool nameFits(const std::string &text)
     return count >= kMinName && count <= kMaxName;
 }
 
-using Connection = std::unique_ptr<PGconn, decltype(&PQfinish)>;
-
-Connection connect(const std::string &dbUrl)
-{
-    Connection conn(PQconnectdb(dbUrl.c_str()), &PQfinish);
-    if (PQstatus(conn.get()) != CONNECTION_OK) {
-        std::string message = PQerrorMessage(conn.get());
-        throw OperatorError("cannot connect to the database: "
-                            + message.substr(0, message.find('\n')));
-    }
-    PQsetNoticeProcessor(
-        conn.get(), [](void *, const char *) {}, nullptr);
-    return conn;
-}
-
-// Runs one statement with bound values; its rows, or OperatorError with the database's first
-// message line. Closing the connection without "commit" rolls everything back.
-Rows execute(PGconn *conn, const db::Statement &statement)
-{
-    std::vector<const char *> values;
-    for (const auto &param : statement.params) {
-        values.push_back(param ? param->c_str() : nullptr);
-    }
-    std::unique_ptr<PGresult, decltype(&PQclear)> result(
-        PQexecParams(conn, statement.sql.c_str(), static_cast<int>(values.size()), nullptr,
-                     values.data(), nullptr, nullptr, 0),
-        &PQclear);
-    const auto status = PQresultStatus(result.get());
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        std::string message = PQresultErrorMessage(result.get());
-        throw OperatorError("database: " + message.substr(0, message.find('\n')));
-    }
-    Rows rows;
-    for (int r = 0; r < PQntuples(result.get()); ++r) {
-        auto &row = rows.emplace_back();
-        for (int c = 0; c < PQnfields(result.get()); ++c) {
-            row.push_back(PQgetisnull(result.get(), r, c)
-                              ? db::Value{}
-                              : db::Value{PQgetvalue(result.get(), r, c)});
-        }
-    }
-    return rows;
-}
-
 struct Account
 {
     std::string id;
     std::string name; // from the account's metadata; may be empty
 };
 
-std::optional<Account> findAccount(PGconn *conn, const std::string &email)
+std::optional<Account> findAccount(BlockingConnection &conn, const std::string &email)
 {
     const auto rows
-        = execute(conn, {"select id::text, coalesce(btrim(raw_user_meta_data->>'name'), '')"
-                         " from auth.users where email = $1 and deleted_at is null",
-                         {email}});
+        = conn.execute({"select id::text, coalesce(btrim(raw_user_meta_data->>'name'), '')"
+                        " from auth.users where email = $1 and deleted_at is null",
+                        {email}});
     if (rows.empty()) {
         return std::nullopt;
     }
@@ -123,13 +78,14 @@ std::string ownerName(const OrganizationRequest &request, const std::optional<Ac
 }
 
 // Whatever would make the new membership a second one, or one the service forbids.
-void refuseExistingMembership(PGconn *conn, const std::string &userId, const std::string &email)
+void refuseExistingMembership(BlockingConnection &conn, const std::string &userId,
+                              const std::string &email)
 {
-    auto rows = execute(conn, {"select o.name, o.id::text, p.deleted_at is not null"
-                               " from public.profiles p"
-                               " left join public.organizations o on o.id = p.organization_id"
-                               " where p.auth_user_id = $1::uuid",
-                               {userId}});
+    auto rows = conn.execute({"select o.name, o.id::text, p.deleted_at is not null"
+                              " from public.profiles p"
+                              " left join public.organizations o on o.id = p.organization_id"
+                              " where p.auth_user_id = $1::uuid",
+                              {userId}});
     if (!rows.empty()) {
         const auto &row = rows.front();
         if (row[2] == "t") {
@@ -139,16 +95,16 @@ void refuseExistingMembership(PGconn *conn, const std::string &userId, const std
         throw OperatorError("the user " + email + " already belongs to the organization \""
                             + row[0].value_or("") + "\" (" + row[1].value_or("") + ")");
     }
-    rows = execute(conn, {"select o.name from public.organization_invitations i"
-                          " join public.organizations o on o.id = i.organization_id"
-                          " where i.email = $1 and i.status = 'pending'",
-                          {email}});
+    rows = conn.execute({"select o.name from public.organization_invitations i"
+                         " join public.organizations o on o.id = i.organization_id"
+                         " where i.email = $1 and i.status = 'pending'",
+                         {email}});
     if (!rows.empty()) {
         throw OperatorError("the e-mail " + email
                             + " has a pending invitation to the organization \""
                             + rows.front()[0].value_or("") + "\"");
     }
-    rows = execute(conn, {"select 1 from app_private.platform_admins where email = $1", {email}});
+    rows = conn.execute({"select 1 from app_private.platform_admins where email = $1", {email}});
     if (!rows.empty()) {
         throw OperatorError("the e-mail " + email + " belongs to an operator of the service");
     }
@@ -167,9 +123,9 @@ CreatedOrganization createOrganization(const std::string &dbUrl, const Organizat
         throw OperatorError("the organization's name must have between 2 and 120 characters");
     }
 
-    auto conn = connect(dbUrl);
-    execute(conn.get(), {"begin", {}});
-    auto account = findAccount(conn.get(), *email);
+    BlockingConnection conn(dbUrl);
+    conn.execute({"begin", {}});
+    auto account = findAccount(conn, *email);
     const auto owner = ownerName(request, account, *email);
 
     CreatedOrganization created;
@@ -178,9 +134,8 @@ CreatedOrganization createOrganization(const std::string &dbUrl, const Organizat
         // The same account `user create --password-change-required` makes.
         const auto password = auth::generatePassword(kGeneratedPasswordLength);
         const nlohmann::json metadata = {{"name", owner}, {"must_change_password", true}};
-        const auto rows
-            = execute(conn.get(), auth::user_sql::createIfAbsent(
-                                      *email, auth::hashPassword(password), metadata.dump(), true));
+        const auto rows = conn.execute(auth::user_sql::createIfAbsent(
+            *email, auth::hashPassword(password), metadata.dump(), true));
         if (rows.empty() || !rows.front().front()) {
             throw OperatorError("the e-mail " + *email + " belongs to a removed account");
         }
@@ -188,24 +143,24 @@ CreatedOrganization createOrganization(const std::string &dbUrl, const Organizat
         created.ownerPassword = password;
     }
     created.ownerUserId = account->id;
-    refuseExistingMembership(conn.get(), account->id, *email);
+    refuseExistingMembership(conn, account->id, *email);
 
     // The organization is made by the procedure the onboarding page calls, acting as the owner,
     // so an operator's organization is exactly what a self-service one is.
     const nlohmann::json claims = {{"sub", account->id}, {"role", "authenticated"}};
-    execute(conn.get(), {"select set_config('request.jwt.claims', $1, true)", {claims.dump()}});
-    execute(conn.get(), {"select public.create_own_organization($1, $2)", {name, owner}});
+    conn.execute({"select set_config('request.jwt.claims', $1, true)", {claims.dump()}});
+    conn.execute({"select public.create_own_organization($1, $2)", {name, owner}});
     const auto rows
-        = execute(conn.get(), {"select o.id::text, o.name from public.profiles p"
-                               " join public.organizations o on o.id = p.organization_id"
-                               " where p.auth_user_id = $1::uuid and o.owner_user_id = p.id",
-                               {account->id}});
+        = conn.execute({"select o.id::text, o.name from public.profiles p"
+                        " join public.organizations o on o.id = p.organization_id"
+                        " where p.auth_user_id = $1::uuid and o.owner_user_id = p.id",
+                        {account->id}});
     if (rows.empty()) {
         throw OperatorError("the organization was not created");
     }
     created.id = rows.front()[0].value_or("");
     created.name = rows.front()[1].value_or("");
-    execute(conn.get(), {"commit", {}});
+    conn.execute({"commit", {}});
     return created;
 }
 

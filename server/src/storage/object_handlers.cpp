@@ -158,6 +158,31 @@ awaitable<http::Response> serve(StorageContext context, http::Request request, T
     co_return objectResponse(version, object, options, std::move(bytes));
 }
 
+// Serves the object a lookup found, or answers that there is none.
+awaitable<http::Response> serveFound(StorageContext context, http::Request request, Target target,
+                                     Results results)
+{
+    auto object = storedObject(results.front());
+    if (!object) {
+        co_return refuse(request.version(), objectNotFound(404));
+    }
+    co_return co_await serve(context, std::move(request), std::move(target), std::move(*object));
+}
+
+// Looks the object up as the server itself, for addresses whose access was decided otherwise
+// (a public bucket, a signed token), and serves it.
+awaitable<http::Response> serveLookedUp(StorageContext context, http::Request request,
+                                        Target target, db::Statement lookup)
+{
+    auto statements = one(std::move(lookup));
+    auto outcome = co_await context.services->db.run(std::move(statements));
+    if (const auto *error = std::get_if<errors::DbError>(&outcome)) {
+        co_return refuse(request.version(), *error);
+    }
+    co_return co_await serveFound(context, std::move(request), std::move(target),
+                                  std::move(std::get<Results>(outcome)));
+}
+
 std::optional<std::string> tokenOf(const http::Request &request)
 {
     return queryParameter(
@@ -284,27 +309,16 @@ awaitable<http::Response> download(StorageContext context, http::Request request
     if (const auto *error = std::get_if<errors::ApiError>(&outcome)) {
         co_return refuse(version, *error);
     }
-    auto object = storedObject(std::get<Results>(outcome).front());
-    if (!object) {
-        co_return refuse(version, objectNotFound(404));
-    }
-    co_return co_await serve(context, std::move(request), std::move(target), std::move(*object));
+    co_return co_await serveFound(context, std::move(request), std::move(target),
+                                  std::move(std::get<Results>(outcome)));
 }
 
 awaitable<http::Response> downloadPublic(StorageContext context, http::Request request,
                                          Target target)
 {
-    const auto version = request.version();
-    auto statements = one(findPublicObject(target.bucket, target.name));
-    auto outcome = co_await context.services->db.run(std::move(statements));
-    if (const auto *error = std::get_if<errors::DbError>(&outcome)) {
-        co_return refuse(version, *error);
-    }
-    auto object = storedObject(std::get<Results>(outcome).front());
-    if (!object) {
-        co_return refuse(version, objectNotFound(404));
-    }
-    co_return co_await serve(context, std::move(request), std::move(target), std::move(*object));
+    auto lookup = findPublicObject(target.bucket, target.name);
+    co_return co_await serveLookedUp(context, std::move(request), std::move(target),
+                                     std::move(lookup));
 }
 
 awaitable<http::Response> downloadSigned(StorageContext context, http::Request request,
@@ -314,16 +328,9 @@ awaitable<http::Response> downloadSigned(StorageContext context, http::Request r
     if (const auto refusal = checkToken(tokenOf(request), target, *context.services)) {
         co_return refuse(version, *refusal);
     }
-    auto statements = one(findObject(target.bucket, target.name));
-    auto outcome = co_await context.services->db.run(std::move(statements));
-    if (const auto *error = std::get_if<errors::DbError>(&outcome)) {
-        co_return refuse(version, *error);
-    }
-    auto object = storedObject(std::get<Results>(outcome).front());
-    if (!object) {
-        co_return refuse(version, objectNotFound(404));
-    }
-    co_return co_await serve(context, std::move(request), std::move(target), std::move(*object));
+    auto lookup = findObject(target.bucket, target.name);
+    co_return co_await serveLookedUp(context, std::move(request), std::move(target),
+                                     std::move(lookup));
 }
 
 awaitable<http::Response> describe(StorageContext context, http::Request request, Target target,

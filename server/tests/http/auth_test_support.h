@@ -4,27 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "http_client.h"
+#include "own_server.h"
 #include "test_backend.h"
 
 namespace vendimo::test::auth {
@@ -154,98 +144,31 @@ inline nlohmann::json userWithPassword(const Target &target, const std::string &
     return session;
 }
 
-inline std::uint16_t freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = 0;
-    ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-    ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-// vendimo-server started by the test on a free port, against the shared database and secret,
-// with its own outbox and log, stopped (by its process id) when the test ends.
+// vendimo-server started by the test, with its own outbox and log.
 class OwnServer
 {
 public:
     explicit OwnServer(std::initializer_list<std::pair<const std::string, std::string>> settings)
+        : m_process("vendimo-auth", {{"VENDIMO_MAIL_OUTBOX", "outbox"}}, withDefaults(settings)),
+          m_target{m_process.url(), (m_process.dir() / "outbox").string()}
     {
-        const auto &backend = TestBackend::get();
-        m_dir = std::filesystem::temp_directory_path() / ("vendimo-auth-" + std::to_string(::getpid()) + "-"
-                                                          + std::to_string(freePort()));
-        std::filesystem::create_directories(m_dir / "outbox");
-        const auto port = freePort();
-        std::map<std::string, std::string> env = {
-            {"VENDIMO_DB_URL", backend.dbUrl},
-            {"VENDIMO_JWT_SECRET", backend.jwtSecret},
-            {"VENDIMO_LISTEN", "127.0.0.1:" + std::to_string(port)},
-            {"VENDIMO_MAIL_OUTBOX", (m_dir / "outbox").string()},
-            {"VENDIMO_LOG_LEVEL", "debug"},
-            {"VENDIMO_IO_THREADS", "1"},
-            {"VENDIMO_DB_POOL_SIZE", "4"},
-        };
-        for (const auto &[name, value] : settings) env[name] = value;
-        m_target = Target{"http://127.0.0.1:" + std::to_string(port), (m_dir / "outbox").string()};
-
-        // Everything the child needs is prepared before fork: after it, only system calls.
-        std::vector<std::string> entries;
-        for (const auto &[name, value] : env) entries.push_back(name + "=" + value);
-        std::vector<char *> envp;
-        for (auto &entry : entries) envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        const std::string log = (m_dir / "server.log").string();
-        std::string bin = backend.serverBin;
-        std::string serve = "serve";
-        char *argv[] = {bin.data(), serve.data(), nullptr};
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(fd, 1);
-            ::dup2(fd, 2);
-            ::execve(bin.c_str(), argv, envp.data());
-            ::_exit(127);
-        }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            try {
-                if (httpRequest("GET", m_target.url + "/health").status == 200) return;
-            } catch (const std::exception &) {
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        throw std::runtime_error("own server did not start; see " + log);
     }
-
-    ~OwnServer()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-
-    OwnServer(const OwnServer &) = delete;
-    OwnServer &operator=(const OwnServer &) = delete;
 
     const Target &target() const { return m_target; }
-    std::string log() const
-    {
-        std::ifstream in(m_dir / "server.log");
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    std::string log() const { return m_process.log(); }
 
 private:
-    std::filesystem::path m_dir;
+    static ServerSettings
+    withDefaults(std::initializer_list<std::pair<const std::string, std::string>> settings)
+    {
+        ServerSettings all = {
+            {"VENDIMO_LOG_LEVEL", "debug"}, {"VENDIMO_IO_THREADS", "1"}, {"VENDIMO_DB_POOL_SIZE", "4"}};
+        for (const auto &[name, value] : settings) all[name] = value;
+        return all;
+    }
+
+    ServerProcess m_process;
     Target m_target;
-    pid_t m_pid = -1;
 };
 
 // The client's mapping of an authentication error message to its failure code: the first

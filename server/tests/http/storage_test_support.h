@@ -4,23 +4,19 @@
 // buckets of their own with owner-only policies, uploads, stored files.
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <map>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "http_client.h"
 #include "jwt/jwt.h"
+#include "own_server.h"
 #include "storage/file_store.h"
 #include "test_backend.h"
 
@@ -190,105 +186,30 @@ inline std::vector<fs::path> filesUnder(const fs::path &directory)
     return files;
 }
 
-inline std::uint16_t freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-    ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-// vendimo-server started by a test with settings of its own and a storage directory of its own,
-// against the shared database; stopped by its process id when the test ends.
-using ServerSettings = std::map<std::string, std::string>;
-
+// vendimo-server started by a test with settings of its own and a storage directory of its own.
 class OwnServer
 {
 public:
     explicit OwnServer(const ServerSettings &settings = {})
+        : m_process("vendimo-storage", {{"VENDIMO_STORAGE_DIR", "storage"}}, withDefaults(settings))
     {
-        const auto &backend = TestBackend::get();
-        const auto port = freePort();
-        m_dir = fs::temp_directory_path()
-                / ("vendimo-storage-" + std::to_string(::getpid()) + "-" + std::to_string(port));
-        fs::create_directories(m_dir / "storage");
-        std::map<std::string, std::string> env = {
-            {"VENDIMO_DB_URL", backend.dbUrl},
-            {"VENDIMO_JWT_SECRET", backend.jwtSecret},
-            {"VENDIMO_LISTEN", "127.0.0.1:" + std::to_string(port)},
-            {"VENDIMO_STORAGE_DIR", (m_dir / "storage").string()},
-            {"VENDIMO_IO_THREADS", "1"},
-            {"VENDIMO_DB_POOL_SIZE", "2"},
-        };
-        for (const auto &[name, value] : settings) {
-            env[name] = value;
-        }
-        m_url = "http://127.0.0.1:" + std::to_string(port);
-        m_port = port;
-
-        // Everything the child needs is built before fork: after it, only system calls.
-        std::vector<std::string> entries;
-        for (const auto &[name, value] : env) {
-            entries.push_back(name + "=" + value);
-        }
-        std::vector<char *> envp;
-        for (auto &entry : entries) {
-            envp.push_back(entry.data());
-        }
-        envp.push_back(nullptr);
-        const std::string log = (m_dir / "server.log").string();
-        std::string bin = backend.serverBin;
-        std::string serve = "serve";
-        char *argv[] = {bin.data(), serve.data(), nullptr};
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(fd, 1);
-            ::dup2(fd, 2);
-            ::execve(bin.c_str(), argv, envp.data());
-            ::_exit(127);
-        }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            try {
-                if (httpRequest("GET", m_url + "/health").status == 200) {
-                    return;
-                }
-            } catch (const std::exception &) {
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        throw std::runtime_error("own server did not start; see " + log);
     }
 
-    ~OwnServer()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-        }
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
-    }
-
-    OwnServer(const OwnServer &) = delete;
-    OwnServer &operator=(const OwnServer &) = delete;
-
-    const std::string &url() const { return m_url; }
-    std::uint16_t port() const { return m_port; }
-    fs::path storageDir() const { return m_dir / "storage"; }
+    const std::string &url() const { return m_process.url(); }
+    std::uint16_t port() const { return m_process.port(); }
+    fs::path storageDir() const { return m_process.dir() / "storage"; }
 
 private:
-    fs::path m_dir;
-    std::string m_url;
-    std::uint16_t m_port = 0;
-    pid_t m_pid = -1;
+    static ServerSettings withDefaults(const ServerSettings &settings)
+    {
+        ServerSettings all = {{"VENDIMO_IO_THREADS", "1"}, {"VENDIMO_DB_POOL_SIZE", "2"}};
+        for (const auto &[name, value] : settings) {
+            all[name] = value;
+        }
+        return all;
+    }
+
+    ServerProcess m_process;
 };
 
 // Sends only a request's header over a raw socket and returns the status line the server
