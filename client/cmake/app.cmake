@@ -70,6 +70,18 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/shell/shell_destination.h
     ${VENDIMO_APP_ROOT}/src/features/shell/shell_destinations.cpp
     ${VENDIMO_APP_ROOT}/src/features/shell/shell_destinations.h
+    ${VENDIMO_APP_ROOT}/src/features/tutorial/tutorial_card_placement.cpp
+    ${VENDIMO_APP_ROOT}/src/features/tutorial/tutorial_card_placement.h
+    ${VENDIMO_APP_ROOT}/src/features/tutorial/tutorial_controller.cpp
+    ${VENDIMO_APP_ROOT}/src/features/tutorial/tutorial_controller.h
+    ${VENDIMO_APP_ROOT}/src/features/tutorial/tutorial_keys.cpp
+    ${VENDIMO_APP_ROOT}/src/features/tutorial/tutorial_keys.h
+    ${VENDIMO_APP_ROOT}/src/features/tutorial/tutorial_overlay.cpp
+    ${VENDIMO_APP_ROOT}/src/features/tutorial/tutorial_overlay.h
+    ${VENDIMO_APP_ROOT}/src/features/tutorial/tutorial_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/tutorial/tutorial_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/tutorial/tutorial_steps.cpp
+    ${VENDIMO_APP_ROOT}/src/features/tutorial/tutorial_steps.h
     ${VENDIMO_APP_ROOT}/src/shared/services/app_policies.cpp
     ${VENDIMO_APP_ROOT}/src/shared/services/app_policies.h
     ${VENDIMO_APP_ROOT}/src/shared/services/login_preferences.cpp
@@ -122,6 +134,7 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_app_test(main_shell_test tests/features/shell/main_shell_test.cpp)
     vendimo_app_test(visible_queue_test tests/features/notifications/data/visible_queue_test.cpp)
     vendimo_app_test(session_error_page_test tests/features/auth/session_error_page_test.cpp)
+    vendimo_app_test(tutorial_test tests/features/tutorial/tutorial_test.cpp)
 
     # Tests against the throw-away backend; their definitions differ, so no shared header.
     function(vendimo_app_backend_test name source)

@@ -8,6 +8,7 @@
 #include "app/updates/web_update_gate.h"
 #include "app/widgets/brand_background.h"
 #include "features/auth/auth_gate.h"
+#include "features/tutorial/tutorial_controller.h"
 #include "shared/data/supabase_auth_repository.h"
 #include "shared/data/supabase_bootstrap.h"
 #include "shared/data/supabase_session_repository.h"
@@ -120,4 +121,12 @@ SessionProvider &VendimoApp::sessionProvider()
     if (!m_sessionProvider)
         m_sessionProvider = new SessionProvider(sessionRepository(), authRepository(), this);
     return *m_sessionProvider;
+}
+
+TutorialController &VendimoApp::tutorialController()
+{
+    // A child of the window, so its overlay and any call in flight end with it.
+    if (!m_tutorialController)
+        m_tutorialController = new TutorialController(nullptr, {}, this);
+    return *m_tutorialController;
 }

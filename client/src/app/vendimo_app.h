@@ -11,6 +11,7 @@ class Navigator;
 class RouteObserver;
 class SessionProvider;
 class SessionRepository;
+class TutorialController;
 
 // The program's window and root object. It fixes the title, the light theme and Brazilian
 // Portuguese, installs the root navigator and its route observer (AppNavigation), paints the
@@ -32,12 +33,13 @@ public:
     AuthGate *authGate() const;
     BrandBackground *background() const;
 
-    // Shared objects, each made on first use and kept until the window goes. The guided-tour
-    // controller takes its place beside these as it is built; like them, it reaches the backend
-    // only through SupabaseBootstrap, so using one before start-up raises its state error.
+    // Shared objects, each made on first use and kept until the window goes. They reach the
+    // backend only through SupabaseBootstrap, so using one before start-up raises its state
+    // error.
     AuthRepository &authRepository();
     SessionRepository &sessionRepository();
     SessionProvider &sessionProvider();
+    TutorialController &tutorialController();
 
 private:
     BrandBackground *m_background = nullptr;
@@ -47,4 +49,5 @@ private:
     std::unique_ptr<AuthRepository> m_authRepository;
     std::unique_ptr<SessionRepository> m_sessionRepository;
     SessionProvider *m_sessionProvider = nullptr;
+    TutorialController *m_tutorialController = nullptr;
 };

@@ -1,10 +1,12 @@
 #include "features/shell/main_shell.h"
 
 #include "app/theme/app_colors.h"
+#include "app/vendimo_app.h"
 #include "features/notifications/data/notifications_repository.h"
 #include "features/notifications/notifications_sheet.h"
 #include "features/shell/placeholder_page.h"
 #include "features/shell/shell_destinations.h"
+#include "features/tutorial/tutorial_controller.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/badge.h"
@@ -150,6 +152,23 @@ void MainShell::showEvent(QShowEvent *event)
         return;
     m_started = true;
     reloadCount();
+    // The tour drives this shell; the window's controller outlives it, hence the guarded
+    // actions. Only the program's window has one: a shell on its own (tests) runs no tour.
+    if (VendimoApp *app = VendimoApp::instance()) {
+        TutorialController &tour = app->tutorialController();
+        const QPointer<MainShell> self(this);
+        tour.registerShell(
+            this,
+            [self] {
+                if (self)
+                    self->openProfile();
+            },
+            [self](int position) {
+                if (self)
+                    self->selectDestination(position);
+            });
+        tour.tryAutoStart();
+    }
 }
 
 void MainShell::refresh()
