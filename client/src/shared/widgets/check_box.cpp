@@ -12,8 +12,6 @@ namespace {
 constexpr int targetSize = 40;
 constexpr int boxSize = 18;
 constexpr qreal boxRadius = 2.0;
-constexpr int labelGap = 4;
-constexpr int trailingPadding = 8;
 
 } // namespace
 
@@ -42,10 +40,7 @@ void CheckBox::setError(bool error)
 
 QSize CheckBox::sizeHint() const
 {
-    const int label = text().isEmpty()
-                          ? 0
-                          : labelGap + fontMetrics().horizontalAdvance(text()) + trailingPadding;
-    return {targetSize + label, targetSize};
+    return MaterialPaint::labelledTargetSize(this, text());
 }
 
 QSize CheckBox::minimumSizeHint() const
@@ -110,12 +105,5 @@ void CheckBox::paintEvent(QPaintEvent *)
         MaterialPaint::strokeRoundedRect(painter, box, boxRadius, border, 2.0);
     }
 
-    if (!text().isEmpty()) {
-        painter.setFont(font());
-        painter.setPen(enabled ? QColor(onSurface) : MaterialPaint::disabledContent());
-        const int x = targetSize + labelGap;
-        const int available = width() - x;
-        painter.drawText(QRect(x, 0, available, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                         MaterialPaint::elided(painter, text(), available));
-    }
+    MaterialPaint::drawTargetLabel(painter, this, text());
 }

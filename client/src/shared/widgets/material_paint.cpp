@@ -210,4 +210,30 @@ QString elided(const QPainter &painter, const QString &text, int width)
     return metrics.elidedText(text, Qt::ElideRight, qMax(0, width));
 }
 
+namespace {
+constexpr int labelledTarget = 40;
+constexpr int targetLabelGap = 4;
+constexpr int targetTrailingPadding = 8;
+} // namespace
+
+QSize labelledTargetSize(const QWidget *widget, const QString &text)
+{
+    const int label = text.isEmpty() ? 0
+                                     : targetLabelGap + widget->fontMetrics().horizontalAdvance(text)
+                                           + targetTrailingPadding;
+    return {labelledTarget + label, labelledTarget};
+}
+
+void drawTargetLabel(QPainter &painter, const QWidget *widget, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    painter.setFont(widget->font());
+    painter.setPen(widget->isEnabled() ? QColor(AppColors::onSurface) : disabledContent());
+    const int x = labelledTarget + targetLabelGap;
+    const int available = widget->width() - x;
+    painter.drawText(QRect(x, 0, available, widget->height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     elided(painter, text, available));
+}
+
 } // namespace MaterialPaint

@@ -73,4 +73,9 @@ void drawBadge(QPainter &painter, const QRectF &rect, const QString &text, const
 // Text elided to the width, in the painter's current font.
 QString elided(const QPainter &painter, const QString &text, int width);
 
+// Check boxes and radio buttons: a 40 px touch target followed by an optional label.
+QSize labelledTargetSize(const QWidget *widget, const QString &text);
+// Draws the label beside the touch target, elided to the room left.
+void drawTargetLabel(QPainter &painter, const QWidget *widget, const QString &text);
+
 } // namespace MaterialPaint

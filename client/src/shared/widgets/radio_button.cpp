@@ -11,8 +11,6 @@ namespace {
 constexpr int targetSize = 40;
 constexpr qreal ringDiameter = 20.0;
 constexpr qreal dotDiameter = 10.0;
-constexpr int labelGap = 4;
-constexpr int trailingPadding = 8;
 
 } // namespace
 
@@ -31,10 +29,7 @@ RadioButton::RadioButton(const QString &text, QWidget *parent)
 
 QSize RadioButton::sizeHint() const
 {
-    const int label = text().isEmpty()
-                          ? 0
-                          : labelGap + fontMetrics().horizontalAdvance(text()) + trailingPadding;
-    return {targetSize + label, targetSize};
+    return MaterialPaint::labelledTargetSize(this, text());
 }
 
 QSize RadioButton::minimumSizeHint() const
@@ -85,12 +80,5 @@ void RadioButton::paintEvent(QPaintEvent *)
         MaterialPaint::fillRoundedRect(painter, dot, dotDiameter / 2.0, color);
     }
 
-    if (!text().isEmpty()) {
-        painter.setFont(font());
-        painter.setPen(enabled ? QColor(onSurface) : MaterialPaint::disabledContent());
-        const int x = targetSize + labelGap;
-        const int available = width() - x;
-        painter.drawText(QRect(x, 0, available, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                         MaterialPaint::elided(painter, text(), available));
-    }
+    MaterialPaint::drawTargetLabel(painter, this, text());
 }
