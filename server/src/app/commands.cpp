@@ -1,5 +1,7 @@
 #include "app/commands.h"
 
+#include "db/blocking_connection.h"
+
 #include <iostream>
 
 #include "auth/operator_users.h"
@@ -56,6 +58,9 @@ int userCreate(const config::Settings &settings, const std::vector<std::string> 
     } catch (const auth::OperatorError &e) {
         std::cerr << "vendimo-server: user create: " << e.what() << "\n";
         return kFailure;
+    } catch (const db::BlockingError &e) {
+        std::cerr << "vendimo-server: user create: " << e.what() << "\n";
+        return kFailure;
     }
 }
 
@@ -100,6 +105,9 @@ int orgCreate(const config::Settings &settings, const std::vector<std::string> &
         }
         return 0;
     } catch (const auth::OperatorError &e) {
+        std::cerr << "vendimo-server: org create: " << e.what() << "\n";
+        return kFailure;
+    } catch (const db::BlockingError &e) {
         std::cerr << "vendimo-server: org create: " << e.what() << "\n";
         return kFailure;
     }

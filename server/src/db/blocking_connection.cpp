@@ -2,7 +2,6 @@
 
 #include <libpq-fe.h>
 
-#include "auth/operator_users.h"
 
 namespace vendimo::db {
 namespace {
@@ -18,7 +17,7 @@ BlockingConnection::BlockingConnection(const std::string &dbUrl)
     : conn_(PQconnectdb(dbUrl.c_str()), &PQfinish)
 {
     if (PQstatus(conn_.get()) != CONNECTION_OK) {
-        throw auth::OperatorError("cannot connect to the database: "
+        throw BlockingError("cannot connect to the database: "
                                   + firstLine(PQerrorMessage(conn_.get())));
     }
     // Notices (e.g. from "create ... if not exists") would only clutter the command's output.
@@ -38,7 +37,7 @@ BlockingConnection::Rows BlockingConnection::execute(const Statement &statement)
         &PQclear);
     const auto status = PQresultStatus(result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        throw auth::OperatorError("database: " + firstLine(PQresultErrorMessage(result.get())));
+        throw BlockingError("database: " + firstLine(PQresultErrorMessage(result.get())));
     }
     Rows rows;
     for (int r = 0; r < PQntuples(result.get()); ++r) {
