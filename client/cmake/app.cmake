@@ -33,8 +33,14 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/app/widgets/kit_gallery.h
     ${VENDIMO_APP_ROOT}/src/app/widgets/splash_page.cpp
     ${VENDIMO_APP_ROOT}/src/app/widgets/splash_page.h
+    ${VENDIMO_APP_ROOT}/src/features/auth/access_form_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/auth/access_form_page.h
+    ${VENDIMO_APP_ROOT}/src/features/auth/access_rules.cpp
+    ${VENDIMO_APP_ROOT}/src/features/auth/access_rules.h
     ${VENDIMO_APP_ROOT}/src/features/auth/auth_gate.cpp
     ${VENDIMO_APP_ROOT}/src/features/auth/auth_gate.h
+    ${VENDIMO_APP_ROOT}/src/features/auth/change_password_dialog.cpp
+    ${VENDIMO_APP_ROOT}/src/features/auth/change_password_dialog.h
     ${VENDIMO_APP_ROOT}/src/features/auth/data/access_config_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/auth/data/access_config_repository.h
     ${VENDIMO_APP_ROOT}/src/features/auth/data/maintenance_state.cpp
@@ -43,16 +49,28 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/auth/data/policy_addresses.h
     ${VENDIMO_APP_ROOT}/src/features/auth/force_password_page.cpp
     ${VENDIMO_APP_ROOT}/src/features/auth/force_password_page.h
+    ${VENDIMO_APP_ROOT}/src/features/auth/forgot_password_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/auth/forgot_password_page.h
     ${VENDIMO_APP_ROOT}/src/features/auth/login_form.cpp
     ${VENDIMO_APP_ROOT}/src/features/auth/login_form.h
     ${VENDIMO_APP_ROOT}/src/features/auth/login_page.cpp
     ${VENDIMO_APP_ROOT}/src/features/auth/login_page.h
     ${VENDIMO_APP_ROOT}/src/features/auth/maintenance_blocked_page.cpp
     ${VENDIMO_APP_ROOT}/src/features/auth/maintenance_blocked_page.h
+    ${VENDIMO_APP_ROOT}/src/features/auth/onboarding_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/auth/onboarding_page.h
     ${VENDIMO_APP_ROOT}/src/features/auth/pre_login_gate.cpp
     ${VENDIMO_APP_ROOT}/src/features/auth/pre_login_gate.h
+    ${VENDIMO_APP_ROOT}/src/features/auth/resend_code_controller.cpp
+    ${VENDIMO_APP_ROOT}/src/features/auth/resend_code_controller.h
+    ${VENDIMO_APP_ROOT}/src/features/auth/second_ticker.cpp
+    ${VENDIMO_APP_ROOT}/src/features/auth/second_ticker.h
     ${VENDIMO_APP_ROOT}/src/features/auth/session_error_page.cpp
     ${VENDIMO_APP_ROOT}/src/features/auth/session_error_page.h
+    ${VENDIMO_APP_ROOT}/src/features/auth/sign_up_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/auth/sign_up_page.h
+    ${VENDIMO_APP_ROOT}/src/features/auth/status_message.cpp
+    ${VENDIMO_APP_ROOT}/src/features/auth/status_message.h
     ${VENDIMO_APP_ROOT}/src/features/notifications/data/app_notification.cpp
     ${VENDIMO_APP_ROOT}/src/features/notifications/data/app_notification.h
     ${VENDIMO_APP_ROOT}/src/features/notifications/data/notifications_data.h
@@ -98,7 +116,7 @@ target_compile_definitions(vendimo_app PRIVATE
     VENDIMO_VERSION="${PROJECT_VERSION}"
     VENDIMO_PRIVACY_URL="${VENDIMO_PRIVACY_URL}"
     VENDIMO_TERMS_URL="${VENDIMO_TERMS_URL}")
-target_link_libraries(vendimo_app PUBLIC vendimo_ui vendimo_data vendimo_core_widgets PRIVATE vendimo_warnings)
+target_link_libraries(vendimo_app PUBLIC vendimo_ui vendimo_data vendimo_core_widgets vendimo_shared_widgets PRIVATE vendimo_warnings)
 target_precompile_headers(vendimo_app PRIVATE
     <QtCore/QtCore> <QtGui/QPainter> <QtWidgets/QWidget> <QtWidgets/QBoxLayout>
     <QtWidgets/QLabel> <qcoro/qcorotask.h>)
@@ -135,6 +153,7 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_app_test(visible_queue_test tests/features/notifications/data/visible_queue_test.cpp)
     vendimo_app_test(session_error_page_test tests/features/auth/session_error_page_test.cpp)
     vendimo_app_test(tutorial_test tests/features/tutorial/tutorial_test.cpp)
+    vendimo_app_test(resend_code_controller_test tests/features/auth/resend_code_controller_test.cpp)
 
     # Tests against the throw-away backend; their definitions differ, so no shared header.
     function(vendimo_app_backend_test name source)
@@ -144,6 +163,8 @@ if(VENDIMO_BUILD_TESTS)
 
     vendimo_app_backend_test(login_form_test tests/features/auth/login_form_test.cpp)
     vendimo_app_backend_test(auth_gate_test tests/features/auth/auth_gate_test.cpp)
+    vendimo_app_backend_test(sign_up_test tests/features/auth/sign_up_test.cpp)
+    vendimo_app_backend_test(passwords_test tests/features/auth/passwords_test.cpp)
     vendimo_app_backend_test(notifications_sheet_test
                              tests/features/notifications/notifications_sheet_test.cpp)
 endif()

@@ -3,10 +3,10 @@
 #include "app/widgets/splash_page.h"
 #include "features/auth/force_password_page.h"
 #include "features/auth/maintenance_blocked_page.h"
+#include "features/auth/onboarding_page.h"
 #include "features/auth/pre_login_gate.h"
 #include "features/auth/session_error_page.h"
 #include "features/shell/main_shell.h"
-#include "features/shell/placeholder_page.h"
 #include "shared/data/auth_repository.h"
 #include "shared/providers/session_provider.h"
 #include "shared/services/login_preferences.h"
@@ -130,7 +130,7 @@ void AuthGate::showChoice(Choice choice)
     case Choice::None:
         break;
     case Choice::PreLogin:
-        setContent(new PreLoginGate(*m_auth));
+        setContent(new PreLoginGate(*m_auth, *m_sessions));
         break;
     case Choice::CheckingSecurity:
         setContent(new SplashPage(QStringLiteral("Verificando segurança...")));
@@ -143,7 +143,7 @@ void AuthGate::showChoice(Choice choice)
             m_sessions->failure(), [this] { reloadSession(); }, [this] { signOut(); }));
         break;
     case Choice::Onboarding:
-        setContent(new PlaceholderPage(QStringLiteral("Configuração inicial")));
+        setContent(new OnboardingPage(*m_auth, *m_sessions));
         break;
     case Choice::LoadingSession:
         setContent(new SplashPage(QStringLiteral("Carregando sessão...")));

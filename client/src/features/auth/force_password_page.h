@@ -1,18 +1,18 @@
 #pragma once
 
+#include "features/auth/access_form_page.h"
+
 #include <QCoroTask>
-#include <QWidget>
 
 class AuthRepository;
-class CircularProgress;
 class MaterialButton;
-class QLabel;
+class StatusMessage;
 class TextField;
 
 // Shown by the access gate while the user's metadata asks for a new password (a temporary one
 // was given). Saving clears that mark; the authentication event that follows moves the gate
 // on, so the page itself does nothing after a success.
-class ForcePasswordPage : public QWidget
+class ForcePasswordPage : public AccessFormPage
 {
     Q_OBJECT
 
@@ -38,14 +38,12 @@ private:
     void onOtherAccountClicked();
     QCoro::Task<void> signOut();
     void setBusy(bool busy);
-    void setStatus(const QString &message);
 
     AuthRepository &m_auth;
     TextField *m_password = nullptr;
     TextField *m_confirmation = nullptr;
-    QLabel *m_status = nullptr;
+    StatusMessage *m_status = nullptr;
     MaterialButton *m_save = nullptr;
-    CircularProgress *m_saveProgress = nullptr;
     MaterialButton *m_otherAccount = nullptr;
     bool m_busy = false;
 };

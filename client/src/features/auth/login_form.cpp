@@ -3,14 +3,16 @@
 #include "app/theme/app_colors.h"
 #include "app/theme/app_typography.h"
 #include "app/theme/material_icon.h"
+#include "features/auth/access_form_page.h"
+#include "features/auth/access_rules.h"
 #include "features/auth/data/access_config_repository.h"
+#include "features/auth/status_message.h"
 #include "shared/data/auth_repository.h"
 #include "shared/errors/map_error.h"
 #include "shared/services/app_policies.h"
 #include "shared/services/connectivity_service.h"
 #include "shared/services/login_preferences.h"
 #include "shared/widgets/check_box.h"
-#include "shared/widgets/circular_progress.h"
 #include "shared/widgets/material_button.h"
 #include "shared/widgets/text_field.h"
 
@@ -25,24 +27,6 @@ namespace {
 constexpr int iconSize = 64;
 const QString privacyLink = QStringLiteral("privacy");
 const QString termsLink = QStringLiteral("terms");
-
-QLabel *centredLabel(const QString &text, TextStyle style, QRgb color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(AppTypography::font(style));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(color));
-    label->setPalette(palette);
-    return label;
-}
-
-bool isValidEmail(const QString &text)
-{
-    const QString email = text.trimmed();
-    return email.contains(QLatin1Char('@')) && email.contains(QLatin1Char('.'));
-}
 
 } // namespace
 
@@ -59,10 +43,10 @@ LoginForm::LoginForm(AuthRepository &auth, QWidget *parent)
                                          iconSize, devicePixelRatioF()));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     layout->addSpacing(12);
-    layout->addWidget(centredLabel(QStringLiteral("Vendimo"), TextStyle::HeadlineMedium,
+    layout->addWidget(AccessFormPage::centredLabel(QStringLiteral("Vendimo"), TextStyle::HeadlineMedium,
                                    AppColors::onSurface, this));
     layout->addSpacing(4);
-    layout->addWidget(centredLabel(QStringLiteral("Entre com o seu e-mail e senha."),
+    layout->addWidget(AccessFormPage::centredLabel(QStringLiteral("Entre com o seu e-mail e senha."),
                                    TextStyle::BodyLarge, AppColors::onSurfaceVariant, this));
     layout->addSpacing(24);
 
@@ -84,8 +68,7 @@ LoginForm::LoginForm(AuthRepository &auth, QWidget *parent)
     layout->addWidget(m_keepLoggedIn);
     layout->addWidget(m_rememberEmail);
 
-    m_status = centredLabel(QString(), TextStyle::BodyMedium, AppColors::error, this);
-    m_status->hide();
+    m_status = new StatusMessage(AppColors::onSurfaceVariant, this);
     layout->addSpacing(8);
     layout->addWidget(m_status);
     layout->addSpacing(16);
@@ -93,13 +76,6 @@ LoginForm::LoginForm(AuthRepository &auth, QWidget *parent)
     m_submit = new MaterialButton(MaterialButton::Variant::Filled, QStringLiteral("Entrar"), this);
     m_submit->setMinimumHeight(48);
     layout->addWidget(m_submit);
-    // Sits over the button while submitting, in place of its text.
-    m_submitProgress = new CircularProgress(m_submit);
-    m_submitProgress->setDiameter(20);
-    m_submitProgress->setStrokeWidth(2.5);
-    m_submitProgress->setColor(QColor(AppColors::onPrimary));
-    m_submitProgress->resize(m_submitProgress->sizeHint());
-    m_submitProgress->hide();
 
     layout->addSpacing(8);
     m_forgot = new MaterialButton(MaterialButton::Variant::Text,
@@ -110,7 +86,7 @@ LoginForm::LoginForm(AuthRepository &auth, QWidget *parent)
     layout->addWidget(m_createAccount, 0, Qt::AlignHCenter);
     layout->addSpacing(16);
 
-    m_links = centredLabel(QStringLiteral("<a href=\"%1\">Política de Privacidade</a> · "
+    m_links = AccessFormPage::centredLabel(QStringLiteral("<a href=\"%1\">Política de Privacidade</a> · "
                                           "<a href=\"%2\">Termos de Uso</a>")
                                .arg(privacyLink, termsLink),
                            TextStyle::BodySmall, AppColors::onSurfaceVariant, this);
@@ -144,16 +120,19 @@ LoginForm::LoginForm(AuthRepository &auth, QWidget *parent)
 
 QString LoginForm::statusMessage() const
 {
-    return m_status->isHidden() ? QString() : m_status->text();
+    return m_status->message();
+}
+
+bool LoginForm::isStatusError() const
+{
+    return m_status->isError();
 }
 
 bool LoginForm::validate()
 {
-    const bool emailValid = isValidEmail(m_email->text());
-    m_email->setErrorText(emailValid ? QString() : QStringLiteral("Informe um e-mail válido"));
-    const bool passwordValid = m_password->text().size() >= 6;
-    m_password->setErrorText(passwordValid ? QString()
-                                           : QStringLiteral("A senha tem no mínimo 6 caracteres"));
+    const bool emailValid = AccessRules::apply(m_email, AccessRules::emailError(m_email->text()));
+    const bool passwordValid
+        = AccessRules::apply(m_password, AccessRules::passwordError(m_password->text()));
     return emailValid && passwordValid;
 }
 
@@ -209,21 +188,12 @@ void LoginForm::setSubmitting(bool submitting)
          std::initializer_list<QWidget *>{m_email, m_password, m_keepLoggedIn, m_rememberEmail,
                                           m_submit, m_forgot, m_createAccount, m_links})
         control->setEnabled(!submitting);
-    m_submit->setText(submitting ? QString() : QStringLiteral("Entrar"));
-    m_submitProgress->move((m_submit->width() - m_submitProgress->width()) / 2,
-                           (m_submit->height() - m_submitProgress->height()) / 2);
-    m_submitProgress->setVisible(submitting);
+    m_submit->setBusy(submitting);
 }
 
 void LoginForm::setStatus(const QString &message, bool isError)
 {
-    m_statusIsError = isError;
-    m_status->setText(message);
-    QPalette palette = m_status->palette();
-    palette.setColor(QPalette::WindowText,
-                     QColor(isError ? AppColors::error : AppColors::onSurfaceVariant));
-    m_status->setPalette(palette);
-    m_status->setVisible(!message.isEmpty());
+    m_status->showMessage(message, isError);
 }
 
 void LoginForm::openPolicy(const QString &which)

@@ -7,9 +7,9 @@
 
 class AuthRepository;
 class CheckBox;
-class CircularProgress;
 class MaterialButton;
 class QLabel;
+class StatusMessage;
 class TextField;
 
 // The sign-in form: e-mail and password, "Manter logado", "Lembrar meu e-mail", the inline
@@ -28,8 +28,10 @@ public:
     CheckBox *keepLoggedInBox() const { return m_keepLoggedIn; }
     CheckBox *rememberEmailBox() const { return m_rememberEmail; }
     MaterialButton *submitButton() const { return m_submit; }
+    MaterialButton *forgotPasswordButton() const { return m_forgot; }
+    MaterialButton *createAccountButton() const { return m_createAccount; }
     QString statusMessage() const;
-    bool isStatusError() const { return m_statusIsError; }
+    bool isStatusError() const;
     bool isSubmitting() const { return m_submitting; }
     PolicyAddresses policyAddresses() const { return m_addresses; }
 
@@ -56,13 +58,11 @@ private:
     TextField *m_password = nullptr;
     CheckBox *m_keepLoggedIn = nullptr;
     CheckBox *m_rememberEmail = nullptr;
-    QLabel *m_status = nullptr;
+    StatusMessage *m_status = nullptr;
     MaterialButton *m_submit = nullptr;
-    CircularProgress *m_submitProgress = nullptr;
     MaterialButton *m_forgot = nullptr;
     MaterialButton *m_createAccount = nullptr;
     QLabel *m_links = nullptr;
     PolicyAddresses m_addresses = PolicyAddresses::builtIn();
-    bool m_statusIsError = false;
     bool m_submitting = false;
 };

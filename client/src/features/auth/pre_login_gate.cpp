@@ -8,9 +8,10 @@
 #include <QPointer>
 #include <QStackedLayout>
 
-PreLoginGate::PreLoginGate(AuthRepository &auth, QWidget *parent)
+PreLoginGate::PreLoginGate(AuthRepository &auth, SessionProvider &sessions, QWidget *parent)
     : QWidget(parent)
     , m_auth(auth)
+    , m_sessions(sessions)
     , m_stack(new QStackedLayout(this))
 {
     m_stack->setContentsMargins(0, 0, 0, 0);
@@ -59,5 +60,5 @@ QCoro::Task<void> PreLoginGate::check()
     if (state.enabled)
         setContent(new MaintenanceBlockedPage(state.message, [this] { onReload(); }));
     else
-        setContent(new LoginPage(m_auth));
+        setContent(new LoginPage(m_auth, m_sessions));
 }

@@ -6,6 +6,7 @@
 class AccessConfigRepository;
 class AuthRepository;
 class QStackedLayout;
+class SessionProvider;
 
 // What a signed-out user meets: "Verificando..." while the maintenance switch is read, then the
 // maintenance page (whose reload repeats this check) or the sign-in page. A failed check lets
@@ -15,7 +16,7 @@ class PreLoginGate : public QWidget
     Q_OBJECT
 
 public:
-    explicit PreLoginGate(AuthRepository &auth, QWidget *parent = nullptr);
+    PreLoginGate(AuthRepository &auth, SessionProvider &sessions, QWidget *parent = nullptr);
     ~PreLoginGate() override;
 
     QWidget *content() const { return m_content; }
@@ -30,6 +31,7 @@ private:
     void onReload();
 
     AuthRepository &m_auth;
+    SessionProvider &m_sessions;
     QStackedLayout *m_stack = nullptr;
     QWidget *m_content = nullptr;
     bool m_checking = false;

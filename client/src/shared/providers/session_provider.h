@@ -32,6 +32,9 @@ public:
     QCoro::Task<void> load();
     void clear();
 
+    // What the snapshot is loaded through; onboarding creates the organization with it.
+    SessionRepository &repository() const { return m_sessions; }
+
     // Administrators hold every code; being the principal administrator grants nothing.
     bool hasPermission(const QString &code) const;
 

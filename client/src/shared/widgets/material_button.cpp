@@ -4,8 +4,10 @@
 #include "app/theme/app_shapes.h"
 #include "app/theme/app_typography.h"
 #include "app/theme/material_icon.h"
+#include "shared/widgets/circular_progress.h"
 #include "shared/widgets/material_paint.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace {
@@ -13,6 +15,7 @@ namespace {
 constexpr int glyphSize = 18;
 constexpr int iconGap = 8;
 constexpr int minimumButtonWidth = 64;
+constexpr int progressDiameter = 20;
 
 } // namespace
 
@@ -77,6 +80,51 @@ void MaterialButton::setAccentColor(const QColor &color)
 {
     m_accentColor = color;
     update();
+}
+
+bool MaterialButton::isBusy() const
+{
+    return m_busy;
+}
+
+void MaterialButton::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy && !m_progress) {
+        m_progress = new CircularProgress(this);
+        m_progress->setDiameter(progressDiameter);
+        m_progress->setStrokeWidth(2.5);
+        m_progress->resize(m_progress->sizeHint());
+        m_progress->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    if (busy) {
+        m_progress->setColor(colors().content);
+        placeProgress();
+    }
+    m_progress->setVisible(busy);
+    update();
+}
+
+void MaterialButton::placeProgress()
+{
+    if (m_progress)
+        m_progress->move((width() - m_progress->width()) / 2, (height() - m_progress->height()) / 2);
+}
+
+void MaterialButton::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    placeProgress();
+}
+
+void MaterialButton::changeEvent(QEvent *event)
+{
+    QAbstractButton::changeEvent(event);
+    // A busy button is usually disabled too: the circle takes the disabled content colour.
+    if (event->type() == QEvent::EnabledChange && m_progress)
+        m_progress->setColor(colors().content);
 }
 
 QSize MaterialButton::sizeHint() const
@@ -144,6 +192,8 @@ void MaterialButton::paintEvent(QPaintEvent *)
     else if (c.outline.alpha() > 0)
         MaterialPaint::strokeRoundedRect(painter, shape, radius, c.outline);
 
+    if (m_busy)
+        return;
     const QString label = text();
     const bool hasIcon = !m_iconName.isEmpty();
     const int sidePadding = m_variant == Variant::Text ? 12 : 16;

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+class CircularProgress;
+
 // A Material 3 common button: filled for the main action of a view, tonal for a secondary
 // emphasis, outlined and text for lesser ones. Height 40, fully rounded, optional leading icon
 // named from the Material icon font.
@@ -28,11 +30,18 @@ public:
     // Replaces the primary colour, for buttons on inverse surfaces (the snack-bar action).
     void setAccentColor(const QColor &color);
 
+    // A small progress circle in place of the label while the button's action runs. The label
+    // keeps its place, so the button does not change size.
+    bool isBusy() const;
+    void setBusy(bool busy);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     struct Colors
@@ -42,9 +51,12 @@ private:
         QColor outline;
     };
     Colors colors() const;
+    void placeProgress();
 
     Variant m_variant;
     QString m_iconName;
     QColor m_accentColor;
     bool m_destructive = false;
+    bool m_busy = false;
+    CircularProgress *m_progress = nullptr;
 };

@@ -225,6 +225,7 @@ void TextField::onPasswordToggled(bool visible)
     m_lineEdit->setEchoMode(visible ? QLineEdit::Normal : QLineEdit::Password);
     m_passwordToggle->setToolTip(visible ? QStringLiteral("Ocultar senha")
                                          : QStringLiteral("Mostrar senha"));
+    emit passwordVisibilityChanged(visible);
 }
 
 void TextField::setReadOnly(bool readOnly)

@@ -78,6 +78,8 @@ signals:
     void textEdited(const QString &text);
     void returnPressed();
     void editingFinished();
+    // The eye button (or setPasswordVisible) showed or hid the password.
+    void passwordVisibilityChanged(bool visible);
 
 protected:
     bool event(QEvent *event) override;

@@ -18,6 +18,7 @@
 
 #include "shared/widgets/ui_test_main.h"
 #include "support/task_runner.h"
+#include "support/test_accounts.h"
 #include "support/test_backend_client.h"
 
 #include <QLineEdit>
@@ -113,28 +114,14 @@ void AuthGateTest::cleanup()
 
 void AuthGateTest::openBackend(const QString &storageKey)
 {
-    SupabaseBootstrap::reset();
-    runTask(
-        SupabaseBootstrap::initialize(testsupport::isolatedOptions(m_sessions.path(), storageKey)));
+    testsupport::openBackend(m_sessions.path(), storageKey);
 }
 
 QString AuthGateTest::createOwner(const QString &tag, bool mustChangePassword)
 {
-    const QString email = testsupport::uniqueEmail(tag);
-    openBackend(QStringLiteral("setup-") + tag);
-    SupabaseAuthRepository auth;
-    const QDateTime requested = QDateTime::currentDateTime();
-    runTask(auth.requestOtp(email, true, QJsonObject{{QStringLiteral("name"), tag}}));
-    runTask(auth.verifyOtp(email, testsupport::waitForCode(email, requested)));
-    runTask(auth.setPassword(password));
-    runTask(SupabaseBootstrap::client().rpc(
-        QStringLiteral("create_own_organization"),
-        QJsonObject{{QStringLiteral("p_name"), QStringLiteral("Loja ") + tag},
-                    {QStringLiteral("p_owner_name"), tag}}));
-    if (mustChangePassword)
-        runTask(auth.updateUserData(QJsonObject{{QStringLiteral("must_change_password"), true}}));
-    runTask(auth.signOut());
-    return email;
+    testsupport::AccountOptions options;
+    options.mustChangePassword = mustChangePassword;
+    return testsupport::createAccount(m_sessions.path(), tag, password, options);
 }
 
 void AuthGateTest::maintenanceBlocksSignedOutUserAndReloadRepeatsTheCheck()

@@ -3,6 +3,8 @@
 #include "shared/data/supabase_auth.h"
 #include "shared/data/supabase_auth_repository.h"
 #include "shared/data/supabase_bootstrap.h"
+#include "shared/data/supabase_session_repository.h"
+#include "shared/providers/session_provider.h"
 #include "shared/services/login_preferences.h"
 #include "shared/widgets/check_box.h"
 #include "shared/widgets/material_button.h"
@@ -238,14 +240,14 @@ void LoginFormTest::submittingDisablesEveryControl()
     QTest::mouseClick(form.submitButton(), Qt::LeftButton);
 
     QVERIFY(form.isSubmitting());
-    QCOMPARE(form.submitButton()->text(), QString());
+    QVERIFY(form.submitButton()->isBusy());
     for (const QWidget *control : std::initializer_list<const QWidget *>{
              form.emailField(), form.passwordField(), form.keepLoggedInBox(),
              form.rememberEmailBox(), form.submitButton()})
         QVERIFY(!control->isEnabled());
     QVERIFY(finished.wait(30000));
     QVERIFY(form.submitButton()->isEnabled());
-    QCOMPARE(form.submitButton()->text(), QStringLiteral("Entrar"));
+    QVERIFY(!form.submitButton()->isBusy());
 }
 
 void LoginFormTest::renderPicture()
@@ -254,7 +256,9 @@ void LoginFormTest::renderPicture()
     if (directory.isEmpty())
         QSKIP("set VENDIMO_RENDER_DIR to write the picture");
     SupabaseAuthRepository auth;
-    LoginPage page(auth);
+    SupabaseSessionRepository sessions;
+    SessionProvider provider(sessions, auth);
+    LoginPage page(auth, provider);
     page.resize(1000, 760);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
