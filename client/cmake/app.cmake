@@ -165,6 +165,10 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_app_backend_test(auth_gate_test tests/features/auth/auth_gate_test.cpp)
     vendimo_app_backend_test(sign_up_test tests/features/auth/sign_up_test.cpp)
     vendimo_app_backend_test(passwords_test tests/features/auth/passwords_test.cpp)
+    # The gate test switches the shared backend's maintenance mode, which sends every other
+    # sign-in and sign-up to the maintenance page while it is on.
+    set_tests_properties(client.auth_gate_test client.sign_up_test client.login_form_test
+        PROPERTIES RESOURCE_LOCK maintenance_switch)
     vendimo_app_backend_test(notifications_sheet_test
                              tests/features/notifications/notifications_sheet_test.cpp)
 endif()

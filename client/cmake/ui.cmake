@@ -132,6 +132,8 @@ add_library(vendimo_shared_widgets STATIC
     ${VENDIMO_UI_ROOT}/src/shared/services/photo_uploader.h
     ${VENDIMO_UI_ROOT}/src/shared/services/remote_image_loader.cpp
     ${VENDIMO_UI_ROOT}/src/shared/services/remote_image_loader.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/avatar_button.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/avatar_button.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/photo_field.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/photo_field.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/product_image_gallery.cpp

@@ -1,5 +1,6 @@
 #include "features/shell/main_shell.h"
 
+#include "app/app_assets.h"
 #include "app/theme/app_colors.h"
 #include "app/vendimo_app.h"
 #include "features/notifications/data/notifications_repository.h"
@@ -9,6 +10,7 @@
 #include "features/tutorial/tutorial_controller.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/avatar_button.h"
 #include "shared/widgets/badge.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/navigation_bar.h"
@@ -49,7 +51,8 @@ MainShell::MainShell(ShellAccess access, std::shared_ptr<NotificationsRepository
     m_appBar->setBackButton(AppBar::BackButton::Never);
     m_barBell = makeBell();
     m_appBar->addActionWidget(m_barBell);
-    m_appBar->addActionWidget(makeAvatar(28));
+    m_barAvatar = makeAvatar();
+    m_appBar->addActionWidget(m_barAvatar);
 
     m_rail = new NavigationRail(this);
     auto *header = new QWidget;
@@ -58,7 +61,8 @@ MainShell::MainShell(ShellAccess access, std::shared_ptr<NotificationsRepository
     headerLayout->setSpacing(0);
     m_railBell = makeBell();
     headerLayout->addWidget(m_railBell);
-    headerLayout->addWidget(makeAvatar(32));
+    m_railAvatar = makeAvatar();
+    headerLayout->addWidget(m_railAvatar);
     m_rail->setHeader(header);
 
     m_divider = new QFrame(this);
@@ -109,21 +113,26 @@ IconButton *MainShell::makeBell()
     return bell;
 }
 
-IconButton *MainShell::makeAvatar(int iconSize)
+AvatarButton *MainShell::makeAvatar()
 {
-    // The user's picture comes with the shared avatar widget; until then the person outline
-    // that also stands in for a missing picture.
-    auto *avatar = new IconButton(QStringLiteral("account_circle"));
-    avatar->setIconSize(iconSize);
+    // An empty path means no picture: the customer placeholder stands in for it.
+    auto *avatar = new AvatarButton(m_access.photoPath, 16, QStringLiteral("person_outline"),
+                                    AppAssets::customerPlaceholder);
     avatar->setToolTip(QStringLiteral("Meu Perfil"));
+    avatar->setAccessibleName(QStringLiteral("Meu Perfil"));
     avatar->setProperty(qPrintable(tourKeyProperty), QStringLiteral("shell.avatar"));
-    connect(avatar, &IconButton::clicked, this, &MainShell::openProfile);
+    connect(avatar, &AvatarButton::clicked, this, &MainShell::openProfile);
     return avatar;
 }
 
 IconButton *MainShell::bell() const
 {
     return m_wide ? m_railBell : m_barBell;
+}
+
+AvatarButton *MainShell::avatar() const
+{
+    return m_wide ? m_railAvatar : m_barAvatar;
 }
 
 QString MainShell::badgeText() const

@@ -10,6 +10,7 @@
 #include <memory>
 
 class AppBar;
+class AvatarButton;
 class Badge;
 class IconButton;
 class NavigationBar;
@@ -41,8 +42,9 @@ public:
     NavigationRail *rail() const { return m_rail; }
     NavigationBar *bottomBar() const { return m_bar; }
     AppBar *appBar() const { return m_appBar; }
-    // The bell of the layout in use.
+    // The bell and the avatar of the layout in use.
     IconButton *bell() const;
+    AvatarButton *avatar() const;
     QString badgeText() const;
     int pendingCount() const { return m_pendingCount; }
     void setPendingCount(int count);
@@ -68,7 +70,7 @@ private:
     void onNavigationChanged(int index);
     void showPageFor(const QString &label);
     IconButton *makeBell();
-    IconButton *makeAvatar(int iconSize);
+    AvatarButton *makeAvatar();
 
     ShellAccess m_access;
     // Shared with loads and sheets in flight, which may outlive the shell.
@@ -89,5 +91,7 @@ private:
     QWidget *m_page = nullptr;
     IconButton *m_railBell = nullptr;
     IconButton *m_barBell = nullptr;
+    AvatarButton *m_railAvatar = nullptr;
+    AvatarButton *m_barAvatar = nullptr;
     QList<Badge *> m_badges;
 };

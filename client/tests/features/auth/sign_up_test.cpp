@@ -6,6 +6,8 @@
 #include "features/auth/resend_code_controller.h"
 #include "features/auth/sign_up_page.h"
 #include "features/shell/main_shell.h"
+#include "features/tutorial/tutorial_controller.h"
+#include "features/tutorial/tutorial_repository.h"
 #include "shared/data/supabase_auth_repository.h"
 #include "shared/data/supabase_session_repository.h"
 #include "shared/navigation/navigator.h"
@@ -197,6 +199,22 @@ void SignUpTest::newcomerSignsUpWithTheCodeAndCreatesAnOrganization()
     QVERIFY(app.provider.context()->isAdmin());
     QCOMPARE(app.provider.context()->organizationName(), QStringLiteral("Mercadinho"));
     QCOMPARE(app.provider.context()->name(), QStringLiteral("Bruna Lima"));
+
+    // The guided tour starts by itself for the new owner, and only once.
+    const auto lookup = [&app] { return &app.navigator; };
+    {
+        TutorialController tour(nullptr, lookup);
+        tour.registerShell([] {}, [](int) {});
+        runTask(tour.tryAutoStart());
+        QVERIFY(tour.isRunning());
+        // Closing an automatic tour, even early, records it as seen.
+        tour.skip();
+        QTRY_VERIFY_WITH_TIMEOUT(runTask(TutorialRepository().onboardingDone()) == true, 10000);
+    }
+    TutorialController later(nullptr, lookup);
+    later.registerShell([] {}, [](int) {});
+    runTask(later.tryAutoStart());
+    QVERIFY(!later.isRunning());
 
     // The password chosen on onboarding is the account's password from now on.
     runTask(app.auth.signOut());

@@ -1,13 +1,17 @@
+#include "app/app_assets.h"
 #include "features/notifications/data/notifications_repository.h"
 #include "features/shell/main_shell.h"
 #include "features/shell/placeholder_page.h"
 #include "features/shell/shell_destinations.h"
+#include "features/tutorial/tutorial_keys.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/avatar_button.h"
 #include "shared/widgets/badge.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/navigation_bar.h"
 #include "shared/widgets/navigation_rail.h"
+#include "shared/widgets/user_avatar.h"
 
 #include "shared/widgets/ui_test_main.h"
 
@@ -48,6 +52,7 @@ class MainShellTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void destinationsFollowPermissionsAndWidth_data();
     void destinationsFollowPermissionsAndWidth();
     void tourKeysMarkTheFiveMainDestinations();
@@ -57,9 +62,16 @@ private slots:
     void layoutFollowsTheWidth();
     void narrowMoreIsTitledConfiguracoes();
     void tourSelectionOutOfRangeIsIgnored();
+    void avatarOpensTheProfile_data();
     void avatarOpensTheProfile();
     void renderPictures();
 };
+
+void MainShellTest::initTestCase()
+{
+    // The program registers its pictures at start-up; the avatar's placeholder is one of them.
+    AppAssets::ensureLoaded();
+}
 
 void MainShellTest::destinationsFollowPermissionsAndWidth_data()
 {
@@ -197,24 +209,44 @@ void MainShellTest::tourSelectionOutOfRangeIsIgnored()
     QCOMPARE(shell.selectedLabel(), QStringLiteral("Mais"));
 }
 
+void MainShellTest::avatarOpensTheProfile_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("key");
+
+    QTest::newRow("rail-click") << 1000 << 0;
+    QTest::newRow("rail-space") << 1000 << int(Qt::Key_Space);
+    QTest::newRow("app-bar-click") << 600 << 0;
+    QTest::newRow("app-bar-enter") << 600 << int(Qt::Key_Return);
+}
+
 void MainShellTest::avatarOpensTheProfile()
 {
+    QFETCH(int, width);
+    QFETCH(int, key);
+
     Navigator navigator;
     auto *shell = new MainShell(ShellAccess{});
     navigator.setFirstPage(shell);
-    navigator.resize(1000, 700);
+    navigator.resize(width, 700);
     navigator.show();
     QVERIFY(QTest::qWaitForWindowExposed(&navigator));
 
-    IconButton *avatar = nullptr;
-    for (IconButton *button : shell->findChildren<IconButton *>()) {
-        if (button->isVisible() && button->toolTip() == QStringLiteral("Meu Perfil"))
-            avatar = button;
-    }
+    AvatarButton *avatar = shell->avatar();
     QVERIFY(avatar);
-    QCOMPARE(avatar->property("tourKey").toString(), QStringLiteral("shell.avatar"));
+    QVERIFY(avatar->isVisible());
+    // The tour points at the avatar of the layout on screen.
+    QCOMPARE(findTutorialTarget(shell, tutorialKey(QStringLiteral("shell.avatar"))), avatar);
+    QCOMPARE(avatar->toolTip(), QStringLiteral("Meu Perfil"));
     QCOMPARE(shell->bell()->property("tourKey").toString(), QStringLiteral("shell.bell"));
-    avatar->click();
+    // Without a photo nothing is fetched: the placeholder shows at once.
+    QVERIFY(!avatar->avatar()->isLoading());
+    QVERIFY(avatar->focusPolicy() & Qt::TabFocus);
+
+    if (key == 0)
+        QTest::mouseClick(avatar, Qt::LeftButton);
+    else
+        QTest::keyClick(avatar, Qt::Key(key));
     QTRY_COMPARE(navigator.depth(), 2);
     auto *profile = qobject_cast<PlaceholderPage *>(navigator.currentPage());
     QVERIFY(profile);
