@@ -11,7 +11,10 @@ cmake --build "$root/build" -j"$(nproc)" --target vendimo-server
 # The program takes the backend's address and publishable key at build time.
 url=http://${VENDIMO_LISTEN:-127.0.0.1:54321}
 key=$("$root/scripts/local-stack.sh" status | sed -n 's/^Publishable key: *//p')
-"$root/scripts/build.sh" -DVENDIMO_SUPABASE_URL="$url" -DVENDIMO_SUPABASE_ANON_KEY="$key"
+cmake -S "$root" -B "$root/build" -G Ninja \
+    -DVENDIMO_SUPABASE_URL="$url" -DVENDIMO_SUPABASE_ANON_KEY="$key" >/dev/null
+# Only the program: the tests are built by the test command.
+cmake --build "$root/build" -j"$(nproc)" --target vendimo
 
 if [ -x "$root/build/client/vendimo" ]; then
     exec "$root/build/client/vendimo"

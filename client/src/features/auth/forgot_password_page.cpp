@@ -176,6 +176,8 @@ QCoro::Task<void> ForgotPasswordPage::resend()
         if (!self)
             co_return;
         m_resendController->notifySent();
+        // The code typed so far belonged to the previous e-mail.
+        m_code->setText(QString());
         m_status->showMessage(QStringLiteral("Novo código enviado."), false);
     } catch (...) {
         if (self)

@@ -174,6 +174,8 @@ QCoro::Task<void> SignUpPage::resend()
         if (!self)
             co_return;
         m_resendController->notifySent();
+        // The code typed so far belonged to the previous e-mail.
+        m_code->setText(QString());
         m_status->showMessage(QStringLiteral("Novo código enviado."), false);
     } catch (...) {
         if (self)
@@ -193,6 +195,9 @@ void SignUpPage::useOtherEmail()
     m_resendController->reset();
     m_code->setText(QString());
     showStep(Step::Details);
+    // The address is what the user came back to change.
+    m_email->lineEdit()->setFocus();
+    m_email->lineEdit()->selectAll();
 }
 
 void SignUpPage::showStep(Step step)

@@ -49,9 +49,11 @@ public:
     int pendingCount() const { return m_pendingCount; }
     void setPendingCount(int count);
 
-    // Tour actions: a destination by its position among the current ones (ignored when out of
-    // range), and the profile.
+    // A destination by its position among the current ones (ignored when out of range).
     void selectDestination(int index);
+    // The tour's action: its screens are numbered as in the narrow bar (Início, Produtos,
+    // Estoque, Vendas, Mais).
+    void selectTourScreen(int screen);
     void openProfile();
     // Opens the notices sheet; its dismissals reload the count.
     void openNotifications();

@@ -62,6 +62,8 @@ private slots:
     void layoutFollowsTheWidth();
     void narrowMoreIsTitledConfiguracoes();
     void tourSelectionOutOfRangeIsIgnored();
+    void tourScreensSelectTheirDestination_data();
+    void tourScreensSelectTheirDestination();
     void avatarOpensTheProfile_data();
     void avatarOpensTheProfile();
     void renderPictures();
@@ -207,6 +209,34 @@ void MainShellTest::tourSelectionOutOfRangeIsIgnored()
     shell.selectDestination(2);
     shell.selectDestination(-1);
     QCOMPARE(shell.selectedLabel(), QStringLiteral("Mais"));
+}
+
+void MainShellTest::tourScreensSelectTheirDestination_data()
+{
+    QTest::addColumn<ShellAccess>("access");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<QString>("selected");
+
+    // Wide, "Financeiro" holds the fifth place; the settings-hub screen is still "Mais".
+    QTest::newRow("administrator, wide, hub") << administrator() << 1200 << 4 << "Mais";
+    QTest::newRow("administrator, narrow, hub") << administrator() << 600 << 4 << "Mais";
+    QTest::newRow("administrator, wide, sales") << administrator() << 1200 << 3 << "Vendas";
+    // Without the products destination the tour goes to the next one in the list.
+    QTest::newRow("no permission, wide, products") << ShellAccess{} << 1200 << 1 << "Relatórios";
+}
+
+void MainShellTest::tourScreensSelectTheirDestination()
+{
+    QFETCH(ShellAccess, access);
+    QFETCH(int, width);
+    QFETCH(int, screen);
+    QFETCH(QString, selected);
+
+    MainShell shell(access);
+    shell.resize(width, 800);
+    shell.selectTourScreen(screen);
+    QCOMPARE(shell.selectedLabel(), selected);
 }
 
 void MainShellTest::avatarOpensTheProfile_data()

@@ -63,7 +63,7 @@ struct TourFixture
         navigator.resize(size);
         controller.registerShell(
             shell, [this] { shell->openProfile(); },
-            [this](int position) { shell->selectDestination(position); });
+            [this](int position) { shell->selectTourScreen(position); });
         navigator.show();
     }
 
@@ -260,10 +260,11 @@ void TutorialTest::stepsSwitchTheShellAndHighlightTheirControl()
     // The card sits beside the hole, never over it.
     QVERIFY(!overlay->card()->geometry().intersects(*overlay->hole()));
 
-    // Screens go by position in the shell's current list (the fifth is "Financeiro" for a wide
-    // administrator), while the hole follows the tour key to "Mais".
+    // The settings-hub screen is "Mais" even on a wide window, where "Financeiro" holds the
+    // fifth place.
     fixture.controller.goTo(4);
-    QCOMPARE(fixture.shell->selectedLabel(), fixture.shell->destinations().at(4).label);
+    QCOMPARE(fixture.shell->destinations().at(4).label, QStringLiteral("Financeiro"));
+    QCOMPARE(fixture.shell->selectedLabel(), QStringLiteral("Mais"));
     QWidget *more = findTutorialTarget(fixture.shell, tutorialKey(QStringLiteral("settingsHub.tab")));
     QVERIFY(more);
     QTRY_COMPARE(overlay->hole(), OptionalRect(QRect(more->mapTo(&fixture.navigator, QPoint()),
