@@ -6,6 +6,12 @@
 
 namespace testsupport {
 
+// Tests that only draw pictures skip themselves unless they were asked for.
+inline bool renderingRequested()
+{
+    return !qEnvironmentVariableIsEmpty("VENDIMO_RENDER_DIR");
+}
+
 // Writes the widget as NAME.png into $VENDIMO_RENDER_DIR, so pages can be looked at; does
 // nothing when the variable is not set. The picture is taken once pending layouts and the
 // fields' label animations have run, as a person would see the page. False only when a picture

@@ -4,6 +4,7 @@
 #include "shared/widgets/material_dialog.h"
 
 #include "shared/widgets/ui_test_main.h"
+#include "support/render.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -129,8 +130,7 @@ void UpdateGateTest::optionalDialogIsOfferedOnce()
 
 void UpdateGateTest::renderPictures()
 {
-    const QString directory = qEnvironmentVariable("VENDIMO_RENDER_DIR");
-    if (directory.isEmpty())
+    if (!testsupport::renderingRequested())
         QSKIP("set VENDIMO_RENDER_DIR to write the pictures");
     QWidget window;
     window.resize(900, 640);
@@ -139,7 +139,7 @@ void UpdateGateTest::renderPictures()
     gate->resize(window.size());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(window.grab().save(directory + QStringLiteral("/update_blocked.png")));
+    QVERIFY(testsupport::saveRender(&window, QStringLiteral("update_blocked")));
 
     QWidget second;
     second.resize(900, 640);
@@ -150,7 +150,7 @@ void UpdateGateTest::renderPictures()
     QVERIFY(QTest::qWaitForWindowExposed(&second));
     QTRY_VERIFY(flexible->optionalDialog());
     QTest::qWait(300);
-    QVERIFY(second.grab().save(directory + QStringLiteral("/update_optional.png")));
+    QVERIFY(testsupport::saveRender(&second, QStringLiteral("update_optional")));
 }
 
 VENDIMO_UI_TEST_MAIN(UpdateGateTest)

@@ -17,6 +17,7 @@
 #include "shared/widgets/text_field.h"
 
 #include "shared/widgets/ui_test_main.h"
+#include "support/render.h"
 #include "support/task_runner.h"
 #include "support/test_accounts.h"
 #include "support/test_backend_client.h"
@@ -172,9 +173,7 @@ void AuthGateTest::forcedPasswordChangeLeadsToTheShell()
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ForcePasswordPage *>(gate.gate.content()), 20000);
 
     auto *forced = qobject_cast<ForcePasswordPage *>(gate.gate.content());
-    const QString directory = qEnvironmentVariable("VENDIMO_RENDER_DIR");
-    if (!directory.isEmpty())
-        QVERIFY(gate.gate.grab().save(directory + QStringLiteral("/force_password.png")));
+    QVERIFY(testsupport::saveRender(&gate.gate, QStringLiteral("force_password")));
     // A confirmation that differs by a trailing space is refused before any call.
     QTest::keyClicks(forced->passwordField()->lineEdit(), QStringLiteral("nova-senha-1"));
     QTest::keyClicks(forced->confirmationField()->lineEdit(), QStringLiteral("nova-senha-1 "));

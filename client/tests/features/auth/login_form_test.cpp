@@ -11,6 +11,7 @@
 #include "shared/widgets/text_field.h"
 
 #include "shared/widgets/ui_test_main.h"
+#include "support/render.h"
 #include "support/task_runner.h"
 #include "support/test_backend_client.h"
 
@@ -252,8 +253,7 @@ void LoginFormTest::submittingDisablesEveryControl()
 
 void LoginFormTest::renderPicture()
 {
-    const QString directory = qEnvironmentVariable("VENDIMO_RENDER_DIR");
-    if (directory.isEmpty())
+    if (!testsupport::renderingRequested())
         QSKIP("set VENDIMO_RENDER_DIR to write the picture");
     SupabaseAuthRepository auth;
     SupabaseSessionRepository sessions;
@@ -264,7 +264,7 @@ void LoginFormTest::renderPicture()
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     fill(*page.form(), m_email, QStringLiteral("senha-errada"));
     submitAndWait(*page.form());
-    QVERIFY(page.grab().save(directory + QStringLiteral("/login_page.png")));
+    QVERIFY(testsupport::saveRender(&page, QStringLiteral("login_page")));
 }
 
 VENDIMO_UI_TEST_MAIN(LoginFormTest)

@@ -3,6 +3,7 @@
 #include "shared/widgets/material_button.h"
 
 #include "shared/widgets/ui_test_main.h"
+#include "support/render.h"
 
 Q_DECLARE_METATYPE(std::optional<AppFailure>)
 
@@ -90,19 +91,18 @@ void SessionErrorPageTest::maintenanceMessageOrTheDefault()
     QCOMPARE(page.reloadButton()->text(), QStringLiteral("Recarregar"));
     page.reloadButton()->click();
     QCOMPARE(reloads, 1);
-    const QString directory = qEnvironmentVariable("VENDIMO_RENDER_DIR");
-    if (!directory.isEmpty() && given.trimmed().isEmpty()) {
+    if (testsupport::renderingRequested() && given.trimmed().isEmpty()) {
         page.resize(900, 640);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QVERIFY(page.grab().save(directory + QStringLiteral("/maintenance.png")));
+        QVERIFY(testsupport::saveRender(&page, QStringLiteral("maintenance")));
         SessionErrorPage error(AppFailure(QStringLiteral("Sem conexão com a internet."),
                                           QStringLiteral("ERR_OFFLINE")),
                                {}, {});
         error.resize(900, 640);
         error.show();
         QVERIFY(QTest::qWaitForWindowExposed(&error));
-        QVERIFY(error.grab().save(directory + QStringLiteral("/session_error.png")));
+        QVERIFY(testsupport::saveRender(&error, QStringLiteral("session_error")));
     }
 }
 

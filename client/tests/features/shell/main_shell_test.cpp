@@ -14,6 +14,7 @@
 #include "shared/widgets/user_avatar.h"
 
 #include "shared/widgets/ui_test_main.h"
+#include "support/render.h"
 
 Q_DECLARE_METATYPE(ShellAccess)
 
@@ -285,22 +286,21 @@ void MainShellTest::avatarOpensTheProfile()
 
 void MainShellTest::renderPictures()
 {
-    const QString directory = qEnvironmentVariable("VENDIMO_RENDER_DIR");
-    if (directory.isEmpty())
+    if (!testsupport::renderingRequested())
         QSKIP("set VENDIMO_RENDER_DIR to write the pictures");
     MainShell wide(administrator());
     wide.resize(1200, 760);
     wide.setPendingCount(3);
     wide.show();
     QVERIFY(QTest::qWaitForWindowExposed(&wide));
-    QVERIFY(wide.grab().save(directory + QStringLiteral("/shell_wide.png")));
+    QVERIFY(testsupport::saveRender(&wide, QStringLiteral("shell_wide")));
 
     MainShell narrow(administrator());
     narrow.resize(420, 760);
     narrow.setPendingCount(12);
     narrow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&narrow));
-    QVERIFY(narrow.grab().save(directory + QStringLiteral("/shell_narrow.png")));
+    QVERIFY(testsupport::saveRender(&narrow, QStringLiteral("shell_narrow")));
 }
 
 VENDIMO_UI_TEST_MAIN(MainShellTest)

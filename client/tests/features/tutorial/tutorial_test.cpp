@@ -12,6 +12,7 @@
 #include "shared/widgets/material_button.h"
 
 #include "shared/widgets/ui_test_main.h"
+#include "support/render.h"
 
 #include <stdexcept>
 
@@ -333,8 +334,7 @@ void TutorialTest::finishingReturnsHomeAndClosesOpenedPages()
 
 void TutorialTest::renderPictures()
 {
-    const QString directory = qEnvironmentVariable("VENDIMO_RENDER_DIR");
-    if (directory.isEmpty())
+    if (!testsupport::renderingRequested())
         QSKIP("set VENDIMO_RENDER_DIR to write the pictures");
     {
         TourFixture fixture;
@@ -342,17 +342,17 @@ void TutorialTest::renderPictures()
         fixture.controller.tryAutoStart();
         drain();
         QVERIFY(fixture.controller.isWelcomeShown());
-        QVERIFY(fixture.navigator.grab().save(directory + QStringLiteral("/tour_welcome.png")));
+        QVERIFY(testsupport::saveRender(&fixture.navigator, QStringLiteral("tour_welcome")));
         fixture.controller.goTo(1);
         QTRY_VERIFY(fixture.controller.overlay()->hole().has_value());
-        QVERIFY(fixture.navigator.grab().save(directory + QStringLiteral("/tour_step_wide.png")));
+        QVERIFY(testsupport::saveRender(&fixture.navigator, QStringLiteral("tour_step_wide")));
     }
     TourFixture narrow(QSize(420, 760));
     QVERIFY(QTest::qWaitForWindowExposed(&narrow.navigator));
     narrow.controller.startManual();
     narrow.controller.goTo(5);
     QTRY_VERIFY(narrow.controller.overlay()->hole().has_value());
-    QVERIFY(narrow.navigator.grab().save(directory + QStringLiteral("/tour_step_narrow.png")));
+    QVERIFY(testsupport::saveRender(&narrow.navigator, QStringLiteral("tour_step_narrow")));
 }
 
 VENDIMO_UI_TEST_MAIN(TutorialTest)
