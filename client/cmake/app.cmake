@@ -47,6 +47,8 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/auth/data/maintenance_state.h
     ${VENDIMO_APP_ROOT}/src/features/auth/data/policy_addresses.cpp
     ${VENDIMO_APP_ROOT}/src/features/auth/data/policy_addresses.h
+    ${VENDIMO_APP_ROOT}/src/features/auth/email_code_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/auth/email_code_page.h
     ${VENDIMO_APP_ROOT}/src/features/auth/force_password_page.cpp
     ${VENDIMO_APP_ROOT}/src/features/auth/force_password_page.h
     ${VENDIMO_APP_ROOT}/src/features/auth/forgot_password_page.cpp
