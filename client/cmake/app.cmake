@@ -33,6 +33,8 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/app/widgets/kit_gallery.h
     ${VENDIMO_APP_ROOT}/src/app/widgets/splash_page.cpp
     ${VENDIMO_APP_ROOT}/src/app/widgets/splash_page.h
+    ${VENDIMO_APP_ROOT}/src/features/auth/access_action_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/auth/access_action_page.h
     ${VENDIMO_APP_ROOT}/src/features/auth/access_form_page.cpp
     ${VENDIMO_APP_ROOT}/src/features/auth/access_form_page.h
     ${VENDIMO_APP_ROOT}/src/features/auth/access_rules.cpp

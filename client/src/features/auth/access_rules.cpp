@@ -59,6 +59,14 @@ bool apply(TextField *field, const QString &error)
     return error.isEmpty();
 }
 
+bool checkNewPassword(TextField *password, TextField *confirmation)
+{
+    const bool passwordOk = apply(password, passwordError(password->text()));
+    const bool confirmationOk
+        = apply(confirmation, confirmationError(password->text(), confirmation->text()));
+    return passwordOk && confirmationOk;
+}
+
 void linkPasswordVisibility(TextField *password, TextField *confirmation)
 {
     QObject::connect(password, &TextField::passwordVisibilityChanged, confirmation,

@@ -20,6 +20,10 @@ QString codeError(const QString &code);
 // Shows the message (or clears it) under the field; true when there was none.
 bool apply(TextField *field, const QString &error);
 
+// A new password typed twice: at least 6 characters, and the same both times. Marks the fields;
+// true when both pass.
+bool checkNewPassword(TextField *password, TextField *confirmation);
+
 // One flag shows or hides both password fields: either eye switches the two.
 void linkPasswordVisibility(TextField *password, TextField *confirmation);
 

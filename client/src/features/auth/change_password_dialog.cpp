@@ -70,11 +70,7 @@ QString ChangePasswordDialog::errorMessage() const
 
 bool ChangePasswordDialog::validate()
 {
-    const QString password = m_password->text();
-    const bool passwordOk = AccessRules::apply(m_password, AccessRules::passwordError(password));
-    const bool confirmationOk = AccessRules::apply(
-        m_confirmation, AccessRules::confirmationError(password, m_confirmation->text()));
-    return passwordOk && confirmationOk;
+    return AccessRules::checkNewPassword(m_password, m_confirmation);
 }
 
 QCoro::Task<void> ChangePasswordDialog::save()

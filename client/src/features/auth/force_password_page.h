@@ -1,18 +1,14 @@
 #pragma once
 
-#include "features/auth/access_form_page.h"
-
-#include <QCoroTask>
+#include "features/auth/access_action_page.h"
 
 class AuthRepository;
-class MaterialButton;
-class StatusMessage;
 class TextField;
 
 // Shown by the access gate while the user's metadata asks for a new password (a temporary one
 // was given). Saving clears that mark; the authentication event that follows moves the gate
 // on, so the page itself does nothing after a success.
-class ForcePasswordPage : public AccessFormPage
+class ForcePasswordPage : public AccessActionPage
 {
     Q_OBJECT
 
@@ -21,29 +17,16 @@ public:
 
     TextField *passwordField() const { return m_password; }
     TextField *confirmationField() const { return m_confirmation; }
-    MaterialButton *saveButton() const { return m_save; }
     MaterialButton *otherAccountButton() const { return m_otherAccount; }
-    QString statusMessage() const;
-    bool isBusy() const { return m_busy; }
 
-    bool validate();
-    // Never throws.
-    QCoro::Task<void> submit();
+    bool validate() override;
 
-signals:
-    void submitFinished();
+protected:
+    QCoro::Task<void> runSubmit() override;
 
 private:
-    void onSaveClicked();
-    void onOtherAccountClicked();
-    QCoro::Task<void> signOut();
-    void setBusy(bool busy);
-
     AuthRepository &m_auth;
     TextField *m_password = nullptr;
     TextField *m_confirmation = nullptr;
-    StatusMessage *m_status = nullptr;
-    MaterialButton *m_save = nullptr;
     MaterialButton *m_otherAccount = nullptr;
-    bool m_busy = false;
 };

@@ -72,7 +72,7 @@ void ForgotPasswordPage::onSubmitClicked()
         submit();
 }
 
-QCoro::Task<void> ForgotPasswordPage::runStep()
+QCoro::Task<void> ForgotPasswordPage::runSubmit()
 {
     QPointer<ForgotPasswordPage> self(this);
     switch (m_step) {

@@ -29,7 +29,7 @@ public:
     QCoro::Task<bool> canClose() override;
 
 protected:
-    QCoro::Task<void> runStep() override;
+    QCoro::Task<void> runSubmit() override;
     QCoro::Task<void> sendCode() override;
     void showEmailStep() override;
     void onSubmitClicked() override;

@@ -68,7 +68,7 @@ QJsonObject SignUpPage::accountData() const
             {QStringLiteral("new_account"), true}};
 }
 
-QCoro::Task<void> SignUpPage::runStep()
+QCoro::Task<void> SignUpPage::runSubmit()
 {
     if (m_step == Step::Code) {
         co_await confirmCode();

@@ -27,7 +27,7 @@ public:
     bool validate() override;
 
 protected:
-    QCoro::Task<void> runStep() override;
+    QCoro::Task<void> runSubmit() override;
     QCoro::Task<void> sendCode() override;
     void showEmailStep() override;
 

@@ -177,12 +177,12 @@ void AuthGateTest::forcedPasswordChangeLeadsToTheShell()
     // A confirmation that differs by a trailing space is refused before any call.
     QTest::keyClicks(forced->passwordField()->lineEdit(), QStringLiteral("nova-senha-1"));
     QTest::keyClicks(forced->confirmationField()->lineEdit(), QStringLiteral("nova-senha-1 "));
-    forced->saveButton()->click();
+    forced->submitButton()->click();
     QCOMPARE(forced->confirmationField()->errorText(), QStringLiteral("As senhas não conferem"));
     QVERIFY(!forced->isBusy());
 
     forced->confirmationField()->lineEdit()->backspace();
-    forced->saveButton()->click();
+    forced->submitButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainShell *>(gate.gate.content()), 20000);
     QVERIFY(!gate.auth.mustChangePassword());
 
