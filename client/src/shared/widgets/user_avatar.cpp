@@ -4,6 +4,7 @@
 #include "app/theme/material_icon.h"
 #include "shared/data/photo_storage.h"
 #include "shared/data/supabase_photo_storage.h"
+#include "shared/navigation/async_result_source.h"
 #include "shared/services/remote_image_loader.h"
 #include "shared/widgets/circular_progress.h"
 
@@ -66,25 +67,40 @@ QCoro::Task<void> UserAvatar::resolve(QString path)
     const QPointer<UserAvatar> self(this);
     m_loading = true;
     m_progress->show();
-    QImage picture;
-    try {
-        QString address = addressCache().value(path);
-        if (address.isEmpty()) {
-            address = co_await storage().signedUrl(path);
-            if (!self || m_path != path)
-                co_return;
-            addressCache().insert(path, address);
-        }
-        picture = co_await RemoteImageLoader::load(address);
-    } catch (...) {
-        // The fallback stays; a missing picture is not worth a message.
-    }
+    const QImage picture = co_await sharedPicture(path, storage());
     if (!self || m_path != path)
         co_return;
     m_picture = picture;
     m_loading = false;
     m_progress->hide();
     update();
+}
+
+QCoro::Task<QImage> UserAvatar::sharedPicture(QString path, PhotoStorage &storage)
+{
+    // Avatars of the same person shown at once (the shell's rail and app bar) wait for one
+    // download instead of each asking for the address and the bytes.
+    static QHash<QString, AsyncResultSource> loading;
+    if (const auto running = loading.constFind(path); running != loading.constEnd()) {
+        const QVariant shared = co_await running->result();
+        co_return shared.value<QImage>();
+    }
+    AsyncResultSource done;
+    loading.insert(path, done);
+    QImage picture;
+    try {
+        QString address = addressCache().value(path);
+        if (address.isEmpty()) {
+            address = co_await storage.signedUrl(path);
+            addressCache().insert(path, address);
+        }
+        picture = co_await RemoteImageLoader::load(address);
+    } catch (...) {
+        // The fallback stays; a missing picture is not worth a message.
+    }
+    loading.remove(path);
+    done.finish(QVariant::fromValue(picture));
+    co_return picture;
 }
 
 void UserAvatar::paintEvent(QPaintEvent *)

@@ -37,6 +37,7 @@ protected:
 
 private:
     QCoro::Task<void> resolve(QString path);
+    static QCoro::Task<QImage> sharedPicture(QString path, PhotoStorage &storage);
     PhotoStorage &storage() const;
 
     QString m_path;

@@ -259,6 +259,19 @@ void PhotoBackendTest::avatarAsksForEachAddressOnce()
     QTRY_VERIFY_WITH_TIMEOUT(!second.isLoading(), 10000);
     QCOMPARE(second.picture().size(), QSize(50, 50));
     QCOMPARE(storage.signedUrls, 1);
+
+    // Two avatars shown at once (the shell's rail and app bar) share one download.
+    UserAvatar::addressCache().clear();
+    UserAvatar rail(std::nullopt, 16, QStringLiteral("person"));
+    UserAvatar bar(std::nullopt, 16, QStringLiteral("person"));
+    rail.setStorage(&storage);
+    bar.setStorage(&storage);
+    rail.setPhotoPath(path);
+    bar.setPhotoPath(path);
+    QTRY_VERIFY_WITH_TIMEOUT(!rail.isLoading() && !bar.isLoading(), 10000);
+    QCOMPARE(rail.picture().size(), QSize(50, 50));
+    QCOMPARE(bar.picture().size(), QSize(50, 50));
+    QCOMPARE(storage.signedUrls, 2);
     runTask(SupabasePhotoStorage::shared().remove(path));
 }
 
