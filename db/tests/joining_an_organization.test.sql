@@ -4,12 +4,6 @@ begin;
 set local search_path = tap, public;
 select plan(21);
 
-create function pg_temp.sign_in(p_user uuid) returns void language sql as $$
-    select set_config('role', 'authenticated', true),
-           set_config('request.jwt.claims',
-                      json_build_object('sub', p_user, 'role', 'authenticated')::text, true);
-$$;
-
 insert into auth.users (id, email) values
     ('101e0000-0000-4000-8000-000000000001', 'dono@joining.test'),
     ('101e0000-0000-4000-8000-000000000002', 'vendedora@joining.test'),
@@ -18,7 +12,7 @@ insert into auth.users (id, email) values
     ('101e0000-0000-4000-8000-000000000005', 'cancelado@joining.test'),
     ('101e0000-0000-4000-8000-000000000006', 'fundadora@joining.test');
 
-select pg_temp.sign_in('101e0000-0000-4000-8000-000000000001');
+select tap.sign_in('101e0000-0000-4000-8000-000000000001');
 select create_own_organization('Armarinho Dois Irmaos', 'Jonas');
 reset role;
 select id as org from organizations where name = 'Armarinho Dois Irmaos' \gset
@@ -30,7 +24,7 @@ values (:'org', 'vendedora@joining.test', 'Vera', false, array['register_sales',
        (:'org', 'cancelado@joining.test', 'Ciro', false, '{}', :'owner_profile', 'canceled');
 
 -- Accepting an invitation.
-select pg_temp.sign_in('101e0000-0000-4000-8000-000000000002');
+select tap.sign_in('101e0000-0000-4000-8000-000000000002');
 select lives_ok('select accept_invitation()', 'an invited e-mail joins with accept_invitation');
 select is(get_session_context() - 'profile_id' - 'usage' - 'maintenance',
     jsonb_build_object('name', 'Vera', 'email', 'vendedora@joining.test', 'photo_path', null,
@@ -41,7 +35,7 @@ select is(get_session_context() - 'profile_id' - 'usage' - 'maintenance',
 select throws_ok('select accept_invitation()', 'P0001', 'ERR_ALREADY_MEMBER',
     'accepting again is refused with ERR_ALREADY_MEMBER');
 
-select pg_temp.sign_in('101e0000-0000-4000-8000-000000000003');
+select tap.sign_in('101e0000-0000-4000-8000-000000000003');
 select accept_invitation();
 select is(get_session_context() -> 'is_admin', 'true'::jsonb,
     'an invitation as administrator makes an administrator');
@@ -62,10 +56,10 @@ select results_eq(
     $$values ('member_join', 'profiles', 'Gil'), ('member_join', 'profiles', 'Vera')$$,
     'each join is recorded in the organization''s audit trail');
 
-select pg_temp.sign_in('101e0000-0000-4000-8000-000000000004');
+select tap.sign_in('101e0000-0000-4000-8000-000000000004');
 select throws_ok('select accept_invitation()', 'P0001', 'ERR_NO_INVITATION',
     'a new account without invitation gets ERR_NO_INVITATION');
-select pg_temp.sign_in('101e0000-0000-4000-8000-000000000005');
+select tap.sign_in('101e0000-0000-4000-8000-000000000005');
 select throws_ok('select accept_invitation()', 'P0001', 'ERR_NO_INVITATION',
     'a canceled invitation cannot be accepted');
 select set_config('request.jwt.claims', '', true);
@@ -73,7 +67,7 @@ select throws_ok('select accept_invitation()', 'P0001', 'ERR_UNAUTHENTICATED',
     'accepting needs a signed-in user');
 
 -- Creating an own organization.
-select pg_temp.sign_in('101e0000-0000-4000-8000-000000000006');
+select tap.sign_in('101e0000-0000-4000-8000-000000000006');
 select throws_ok($$select create_own_organization('   ', 'Fernanda')$$, 'P0001', 'ERR_NAME_REQUIRED',
     'a blank organization name is ERR_NAME_REQUIRED');
 select throws_ok($$select create_own_organization('Bazar', null)$$, 'P0001', 'ERR_NAME_REQUIRED',
@@ -105,7 +99,7 @@ select results_eq(
     $$values ('Bazar da Fernanda', 'Fernanda', 1)$$,
     'after three calls there is still one organization, unchanged, with one member');
 
-select pg_temp.sign_in('101e0000-0000-4000-8000-000000000002');
+select tap.sign_in('101e0000-0000-4000-8000-000000000002');
 select throws_ok($$select create_own_organization('Loja da Vera', 'Vera')$$, 'P0001', 'ERR_ALREADY_MEMBER',
     'a member who does not own its organization cannot create another');
 

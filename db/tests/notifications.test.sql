@@ -4,12 +4,6 @@ begin;
 set local search_path = tap, public;
 select plan(9);
 
-create function pg_temp.sign_in(p_user uuid) returns void language sql as $$
-    select set_config('role', 'authenticated', true),
-           set_config('request.jwt.claims',
-                      json_build_object('sub', p_user, 'role', 'authenticated')::text, true);
-$$;
-
 insert into auth.users (id, email) values
     ('9071c000-0000-4000-8000-000000000001', 'leitora@notices.test'),
     ('9071c000-0000-4000-8000-000000000002', 'vizinho@notices.test');
@@ -18,7 +12,7 @@ insert into app_notifications (id, title, body, active, created_at, expires_at) 
     ('9071c000-0000-4000-8000-0000000000a2', 'Rascunho', '', false, now(), now() + interval '7 days');
 
 -- The client's reads and its upsert, as the REST layer sends them.
-select pg_temp.sign_in('9071c000-0000-4000-8000-000000000001');
+select tap.sign_in('9071c000-0000-4000-8000-000000000001');
 select results_eq(
     $$select title from app_notifications where active and expires_at > now() and id::text like '9071c000%'$$,
     $$values ('Nova versao')$$,
@@ -48,7 +42,7 @@ select throws_ok(
     $$update app_notification_dismissals set dismissed_at = now() - interval '1 year'$$,
     '42501', null, 'the dismissal time is not the user''s to write');
 
-select pg_temp.sign_in('9071c000-0000-4000-8000-000000000002');
+select tap.sign_in('9071c000-0000-4000-8000-000000000002');
 select is((select count(*)::int from app_notification_dismissals), 0,
     'another user does not see the first user''s dismissals');
 select throws_ok($$insert into app_notifications (title, expires_at) values ('Falso', now())$$,

@@ -4,12 +4,6 @@ begin;
 set local search_path = tap, public;
 select plan(25);
 
-create function pg_temp.sign_in(p_user uuid) returns void language sql as $$
-    select set_config('role', 'authenticated', true),
-           set_config('request.jwt.claims',
-                      json_build_object('sub', p_user, 'role', 'authenticated')::text, true);
-$$;
-
 insert into auth.users (id, email) values
     ('150a0000-0000-4000-8000-00000000000a', 'ana@isolation.test'),
     ('150a0000-0000-4000-8000-0000000000ca', 'carla@isolation.test'),
@@ -17,18 +11,18 @@ insert into auth.users (id, email) values
     ('150a0000-0000-4000-8000-0000000000cb', 'caio@isolation.test');
 
 -- Ana owns Loja A, Bruno owns Loja B; each has one invited member with a code.
-select pg_temp.sign_in('150a0000-0000-4000-8000-00000000000a');
+select tap.sign_in('150a0000-0000-4000-8000-00000000000a');
 select create_own_organization('Loja A', 'Ana');
-select pg_temp.sign_in('150a0000-0000-4000-8000-00000000000b');
+select tap.sign_in('150a0000-0000-4000-8000-00000000000b');
 select create_own_organization('Loja B', 'Bruno');
 reset role;
 insert into organization_invitations (organization_id, email, name, permission_codes)
 select id, case name when 'Loja A' then 'carla@isolation.test' else 'caio@isolation.test' end,
        case name when 'Loja A' then 'Carla' else 'Caio' end, array['view_audit']
 from organizations where name in ('Loja A', 'Loja B');
-select pg_temp.sign_in('150a0000-0000-4000-8000-0000000000ca');
+select tap.sign_in('150a0000-0000-4000-8000-0000000000ca');
 select accept_invitation();
-select pg_temp.sign_in('150a0000-0000-4000-8000-0000000000cb');
+select tap.sign_in('150a0000-0000-4000-8000-0000000000cb');
 select accept_invitation();
 reset role;
 -- Pending invitations in both, and a notice each owner dismissed.
@@ -46,7 +40,7 @@ select id as bruno_profile from profiles where auth_user_id = '150a0000-0000-400
 select id as caio_profile from profiles where auth_user_id = '150a0000-0000-4000-8000-0000000000cb' \gset
 
 -- Reads: Ana, an administrator of Loja A, sees only Loja A.
-select pg_temp.sign_in('150a0000-0000-4000-8000-00000000000a');
+select tap.sign_in('150a0000-0000-4000-8000-00000000000a');
 select results_eq('select name from organizations', $$values ('Loja A')$$,
     'an administrator reads only its own organization');
 select results_eq('select name from profiles order by name', $$values ('Ana'), ('Carla')$$,
@@ -67,7 +61,7 @@ select results_eq('select auth_user_id from app_notification_dismissals',
     'a user reads only its own dismissals');
 
 -- Carla, a member with view_audit, sees her organization's trail and no other's.
-select pg_temp.sign_in('150a0000-0000-4000-8000-0000000000ca');
+select tap.sign_in('150a0000-0000-4000-8000-0000000000ca');
 select results_eq('select entity_id from audit_logs',
     $$select id from profiles where name = 'Carla'$$,
     'a member with view_audit reads its own organization''s trail only');
@@ -75,7 +69,7 @@ select is((select count(*)::int from organization_invitations), 0,
     'a member without manage_users reads no invitation, not even of its own organization');
 
 -- Writes through tables: nothing of Loja B changes, whatever Ana sends.
-select pg_temp.sign_in('150a0000-0000-4000-8000-00000000000a');
+select tap.sign_in('150a0000-0000-4000-8000-00000000000a');
 with changed as (update organizations set name = 'Tomada' where id = :'org_b' returning 1)
 select is(count(*)::int, 0, 'renaming another organization updates no row') from changed;
 with changed as (update profiles set name = 'Tomado' where id = :'bruno_profile' returning 1)
@@ -122,7 +116,7 @@ select is((select status from organization_invitations
            where email = 'lojab@pending.isolation.test'), 'pending',
     'the other organization''s pending invitation is untouched');
 
-select pg_temp.sign_in('150a0000-0000-4000-8000-00000000000b');
+select tap.sign_in('150a0000-0000-4000-8000-00000000000b');
 select is(get_session_context() -> 'usage' ->> 'users', '2',
     'the member count covers only the caller''s own organization');
 

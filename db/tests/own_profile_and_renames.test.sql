@@ -5,17 +5,11 @@ begin;
 set local search_path = tap, public;
 select plan(19);
 
-create function pg_temp.sign_in(p_user uuid) returns void language sql as $$
-    select set_config('role', 'authenticated', true),
-           set_config('request.jwt.claims',
-                      json_build_object('sub', p_user, 'role', 'authenticated')::text, true);
-$$;
-
 insert into auth.users (id, email) values
     ('0e4e0000-0000-4000-8000-000000000001', 'lia@profile.test'),
     ('0e4e0000-0000-4000-8000-000000000002', 'tom@profile.test'),
     ('0e4e0000-0000-4000-8000-000000000003', 'rh@profile.test');
-select pg_temp.sign_in('0e4e0000-0000-4000-8000-000000000001');
+select tap.sign_in('0e4e0000-0000-4000-8000-000000000001');
 select create_own_organization('Papelaria Lia', 'Lia');
 reset role;
 insert into organization_invitations (organization_id, email, name, permission_codes)
@@ -24,9 +18,9 @@ from organizations,
      (values ('tom@profile.test', 'Tom', array['view_products']),
              ('rh@profile.test', 'Rute', array['manage_users'])) as v (email, name, codes)
 where organizations.name = 'Papelaria Lia';
-select pg_temp.sign_in('0e4e0000-0000-4000-8000-000000000002');
+select tap.sign_in('0e4e0000-0000-4000-8000-000000000002');
 select accept_invitation();
-select pg_temp.sign_in('0e4e0000-0000-4000-8000-000000000003');
+select tap.sign_in('0e4e0000-0000-4000-8000-000000000003');
 select accept_invitation();
 reset role;
 select id as org from organizations where name = 'Papelaria Lia' \gset
@@ -34,7 +28,7 @@ select id as lia from profiles where auth_user_id = '0e4e0000-0000-4000-8000-000
 select id as tom from profiles where auth_user_id = '0e4e0000-0000-4000-8000-000000000002' \gset
 
 -- Own profile through procedures.
-select pg_temp.sign_in('0e4e0000-0000-4000-8000-000000000002');
+select tap.sign_in('0e4e0000-0000-4000-8000-000000000002');
 select set_my_name('  Tomas Souza ');
 select is(get_session_context() ->> 'name', 'Tomas Souza', 'set_my_name stores the trimmed name');
 select throws_ok($$select set_my_name('  ')$$, 'P0001', 'ERR_NAME_REQUIRED', 'a blank name is ERR_NAME_REQUIRED');
@@ -64,17 +58,17 @@ select throws_ok(format($$update profiles set name = 'Lia Renomeada' where id = 
 select throws_ok(format($$update profiles set name = 'X' where id = %L$$, :'tom'),
     'P0001', 'ERR_INVALID_NAME', 'a one-letter name is refused on the direct path too');
 
-select pg_temp.sign_in('0e4e0000-0000-4000-8000-000000000003');
+select tap.sign_in('0e4e0000-0000-4000-8000-000000000003');
 with changed as (update profiles set name = 'Tomas Souza' where id = :'tom' returning name)
 select is(name, 'Tomas Souza', 'a member with manage_users renames another member') from changed;
 
-select pg_temp.sign_in('0e4e0000-0000-4000-8000-000000000001');
+select tap.sign_in('0e4e0000-0000-4000-8000-000000000001');
 with changed as (update profiles set name = 'Rute Lima' where name = 'Rute' returning name)
 select is(name, 'Rute Lima', 'an administrator renames a member') from changed;
 
 reset role;
 update profiles set deleted_at = now() where name = 'Rute Lima';
-select pg_temp.sign_in('0e4e0000-0000-4000-8000-000000000001');
+select tap.sign_in('0e4e0000-0000-4000-8000-000000000001');
 with changed as (update profiles set name = 'Fantasma' where name = 'Rute Lima' returning 1)
 select is(count(*)::int, 0, 'a removed member is no longer renamed') from changed;
 
@@ -84,7 +78,7 @@ select is(name, 'Papelaria Lia & Cia', 'an administrator renames the organizatio
 select throws_ok(format($$update organizations set name = 'P' where id = %L$$, :'org'),
     'P0001', 'ERR_INVALID_NAME', 'a one-letter organization name is refused');
 
-select pg_temp.sign_in('0e4e0000-0000-4000-8000-000000000002');
+select tap.sign_in('0e4e0000-0000-4000-8000-000000000002');
 select throws_ok(format($$update organizations set name = 'Tomada' where id = %L$$, :'org'),
     'P0001', 'ERR_PERMISSION_DENIED', 'a member who is not an administrator cannot rename the organization');
 

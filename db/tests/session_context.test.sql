@@ -5,12 +5,6 @@ set local search_path = tap, public;
 select plan(27);
 
 -- Acts as an auth user through the API role, as the server does for each request.
-create function pg_temp.sign_in(p_user uuid) returns void language sql as $$
-    select set_config('role', 'authenticated', true),
-           set_config('request.jwt.claims',
-                      json_build_object('sub', p_user, 'role', 'authenticated')::text, true);
-$$;
-
 insert into auth.users (id, email) values
     ('5e550000-0000-4000-8000-000000000001', 'rosa@session.test'),
     ('5e550000-0000-4000-8000-000000000002', 'marcos@session.test'),
@@ -19,7 +13,7 @@ insert into auth.users (id, email) values
     ('5e550000-0000-4000-8000-000000000005', 'ines@session.test'),
     ('5e550000-0000-4000-8000-000000000006', 'ruth@session.test');
 
-select pg_temp.sign_in('5e550000-0000-4000-8000-000000000001');
+select tap.sign_in('5e550000-0000-4000-8000-000000000001');
 select create_own_organization('Mercado Central', 'Dona Rosa');
 reset role;
 
@@ -32,13 +26,13 @@ from organizations o,
              ('ines@session.test', 'Ines', array['view_products']),
              ('ruth@session.test', 'Ruth', array['view_products'])) as v (email, name, codes)
 where o.name = 'Mercado Central';
-select pg_temp.sign_in('5e550000-0000-4000-8000-000000000002');
+select tap.sign_in('5e550000-0000-4000-8000-000000000002');
 select accept_invitation();
-select pg_temp.sign_in('5e550000-0000-4000-8000-000000000004');
+select tap.sign_in('5e550000-0000-4000-8000-000000000004');
 select accept_invitation();
-select pg_temp.sign_in('5e550000-0000-4000-8000-000000000005');
+select tap.sign_in('5e550000-0000-4000-8000-000000000005');
 select accept_invitation();
-select pg_temp.sign_in('5e550000-0000-4000-8000-000000000006');
+select tap.sign_in('5e550000-0000-4000-8000-000000000006');
 select accept_invitation();
 reset role;
 
@@ -48,7 +42,7 @@ update profiles set deleted_at = now() where auth_user_id = '5e550000-0000-4000-
 update app_config set maintenance_enabled = true, maintenance_message = 'Voltamos as 14h' where id = 1;
 
 -- The shape the client parses.
-select pg_temp.sign_in('5e550000-0000-4000-8000-000000000001');
+select tap.sign_in('5e550000-0000-4000-8000-000000000001');
 select is(
     get_session_context(),
     (select jsonb_build_object(
@@ -70,7 +64,7 @@ select is(
 select is(jsonb_array_length(get_session_context() -> 'permissions'), 27,
     'an administrator is listed with all 27 permission codes');
 
-select pg_temp.sign_in('5e550000-0000-4000-8000-000000000002');
+select tap.sign_in('5e550000-0000-4000-8000-000000000002');
 select is(
     get_session_context() - 'profile_id' - 'organization' - 'usage' - 'maintenance',
     '{"name": "Marcos", "email": "marcos@session.test", "photo_path": null, "is_admin": false,
@@ -80,15 +74,15 @@ select is(get_session_context() -> 'organization' ->> 'name', 'Mercado Central',
     'a member sees the organization it joined');
 
 -- Who is kept out, and with which code.
-select pg_temp.sign_in('5e550000-0000-4000-8000-000000000003');
+select tap.sign_in('5e550000-0000-4000-8000-000000000003');
 select throws_ok('select get_session_context()', 'P0001', 'ERR_NO_PROFILE',
     'an account without a profile gets ERR_NO_PROFILE, which sends the client to accept_invitation');
 
-select pg_temp.sign_in('5e550000-0000-4000-8000-000000000006');
+select tap.sign_in('5e550000-0000-4000-8000-000000000006');
 select throws_ok('select get_session_context()', 'P0001', 'ERR_NO_PROFILE',
     'a removed member has no profile any more');
 
-select pg_temp.sign_in('5e550000-0000-4000-8000-000000000004');
+select tap.sign_in('5e550000-0000-4000-8000-000000000004');
 select throws_ok('select get_session_context()', 'P0001', 'ERR_USER_BLOCKED',
     'a blocked member gets ERR_USER_BLOCKED');
 select throws_ok($$select set_my_name('Beto Novo')$$, 'P0001', 'ERR_USER_BLOCKED',
@@ -96,7 +90,7 @@ select throws_ok($$select set_my_name('Beto Novo')$$, 'P0001', 'ERR_USER_BLOCKED
 select is((select count(*)::int from profiles) + (select count(*)::int from organizations), 0,
     'a blocked member reads no row of its organization');
 
-select pg_temp.sign_in('5e550000-0000-4000-8000-000000000005');
+select tap.sign_in('5e550000-0000-4000-8000-000000000005');
 select throws_ok('select get_session_context()', 'P0001', 'ERR_INACTIVE_USER',
     'an inactive member gets ERR_INACTIVE_USER');
 
@@ -106,20 +100,20 @@ select throws_ok('select get_session_context()', 'P0001', 'ERR_UNAUTHENTICATED',
 
 reset role;
 update organizations set status = 'suspended' where name = 'Mercado Central';
-select pg_temp.sign_in('5e550000-0000-4000-8000-000000000001');
+select tap.sign_in('5e550000-0000-4000-8000-000000000001');
 select throws_ok('select get_session_context()', 'P0001', 'ERR_ORG_SUSPENDED',
     'the owner of a suspended organization gets ERR_ORG_SUSPENDED');
 select throws_ok('select set_my_onboarding_done()', 'P0001', 'ERR_ORG_SUSPENDED',
     'procedures refuse members of a suspended organization');
 select is((select count(*)::int from profiles) + (select count(*)::int from organizations), 0,
     'a member of a suspended organization reads none of its rows');
-select pg_temp.sign_in('5e550000-0000-4000-8000-000000000004');
+select tap.sign_in('5e550000-0000-4000-8000-000000000004');
 select throws_ok('select get_session_context()', 'P0001', 'ERR_USER_BLOCKED',
     'the member''s own state is reported before the organization''s');
 
 reset role;
 update organizations set status = 'inactive' where name = 'Mercado Central';
-select pg_temp.sign_in('5e550000-0000-4000-8000-000000000002');
+select tap.sign_in('5e550000-0000-4000-8000-000000000002');
 select throws_ok('select get_session_context()', 'P0001', 'ERR_ORG_INACTIVE',
     'a member of an inactive organization gets ERR_ORG_INACTIVE');
 
@@ -156,14 +150,14 @@ select ok(not app_private.has_permission('view_products'),
 
 -- The snapshot follows the configuration row: the pre-login gate and the session gate agree.
 update app_config set maintenance_enabled = false where id = 1;
-select pg_temp.sign_in('5e550000-0000-4000-8000-000000000002');
+select tap.sign_in('5e550000-0000-4000-8000-000000000002');
 select is(get_session_context() -> 'maintenance', '{"enabled": false, "message": "Voltamos as 14h"}'::jsonb,
     'the maintenance object mirrors app_config');
 
 reset role;
 update profiles set photo_path = organization_id::text || '/profiles/marcos.jpg'
 where auth_user_id = '5e550000-0000-4000-8000-000000000002';
-select pg_temp.sign_in('5e550000-0000-4000-8000-000000000002');
+select tap.sign_in('5e550000-0000-4000-8000-000000000002');
 select is(get_session_context() ->> 'photo_path',
     (select organization_id::text || '/profiles/marcos.jpg' from profiles
      where auth_user_id = '5e550000-0000-4000-8000-000000000002'),

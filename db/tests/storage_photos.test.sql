@@ -4,12 +4,6 @@ begin;
 set local search_path = tap, public;
 select plan(16);
 
-create function pg_temp.sign_in(p_user uuid) returns void language sql as $$
-    select set_config('role', 'authenticated', true),
-           set_config('request.jwt.claims',
-                      json_build_object('sub', p_user, 'role', 'authenticated')::text, true);
-$$;
-
 -- Objects as the signed-in caller would store them (the server writes owner from the token).
 create function pg_temp.store(p_name text) returns void language sql as $$
     insert into storage.objects (bucket_id, name, owner, version)
@@ -22,14 +16,14 @@ insert into auth.users (id, email) values
     ('22a00000-0000-4000-8000-00000000000b', 'bruno@photos.test'),
     ('22a00000-0000-4000-8000-0000000000ff', 'sem-perfil@photos.test');
 
-select pg_temp.sign_in('22a00000-0000-4000-8000-00000000000a');
+select tap.sign_in('22a00000-0000-4000-8000-00000000000a');
 select create_own_organization('Loja A', 'Ana');
-select pg_temp.sign_in('22a00000-0000-4000-8000-00000000000b');
+select tap.sign_in('22a00000-0000-4000-8000-00000000000b');
 select create_own_organization('Loja B', 'Bruno');
 reset role;
 insert into organization_invitations (organization_id, email, name)
 select id, 'carla@photos.test', 'Carla' from organizations where name = 'Loja A';
-select pg_temp.sign_in('22a00000-0000-4000-8000-0000000000ca');
+select tap.sign_in('22a00000-0000-4000-8000-0000000000ca');
 select accept_invitation();
 reset role;
 
@@ -37,12 +31,12 @@ select id as org_a from organizations where name = 'Loja A' \gset
 select id as org_b from organizations where name = 'Loja B' \gset
 
 -- Bruno's pictures in Loja B, and a product image of his.
-select pg_temp.sign_in('22a00000-0000-4000-8000-00000000000b');
+select tap.sign_in('22a00000-0000-4000-8000-00000000000b');
 select pg_temp.store(:'org_b' || '/customers/b.jpg');
 select pg_temp.store('products/bruno.jpg');
 
 -- Ana, of Loja A.
-select pg_temp.sign_in('22a00000-0000-4000-8000-00000000000a');
+select tap.sign_in('22a00000-0000-4000-8000-00000000000a');
 select lives_ok(format($$select pg_temp.store(%L)$$, :'org_a' || '/customers/a.jpg'),
     'a member stores a picture under its own organization''s folder');
 select lives_ok($$select pg_temp.store('products/ana.jpg')$$,
@@ -71,7 +65,7 @@ select throws_ok(format($$update storage.objects set name = %L where name = %L$$
     '42501', null, 'a member cannot move its picture into another organization''s folder');
 
 -- Carla, another member of Loja A, acts on the organization's pictures whoever stored them.
-select pg_temp.sign_in('22a00000-0000-4000-8000-0000000000ca');
+select tap.sign_in('22a00000-0000-4000-8000-0000000000ca');
 with changed as (
     update storage.objects set version = 'nova', owner = auth.uid()
     where name = :'org_a' || '/customers/a.jpg' returning 1)
@@ -82,17 +76,17 @@ select is(count(*)::int, 0, 'a product image is replaced only by whoever stored 
 with removed as (delete from storage.objects where name = :'org_a' || '/customers/a.jpg' returning 1)
 select is(count(*)::int, 1, 'a member removes a picture of its own organization') from removed;
 
-select pg_temp.sign_in('22a00000-0000-4000-8000-00000000000a');
+select tap.sign_in('22a00000-0000-4000-8000-00000000000a');
 with removed as (delete from storage.objects where name = 'products/ana.jpg' returning 1)
 select is(count(*)::int, 1, 'a member removes a product image it stored') from removed;
 
 -- An account without a profile, or a blocked member, writes nothing, not even product images.
-select pg_temp.sign_in('22a00000-0000-4000-8000-0000000000ff');
+select tap.sign_in('22a00000-0000-4000-8000-0000000000ff');
 select throws_ok($$select pg_temp.store('products/sem-perfil.jpg')$$,
     '42501', null, 'an account without a profile cannot store even under products/');
 reset role;
 update profiles set status = 'blocked' where auth_user_id = '22a00000-0000-4000-8000-0000000000ca';
-select pg_temp.sign_in('22a00000-0000-4000-8000-0000000000ca');
+select tap.sign_in('22a00000-0000-4000-8000-0000000000ca');
 select throws_ok(format($$select pg_temp.store(%L)$$, :'org_a' || '/customers/bloqueada.jpg'),
     '42501', null, 'a blocked member cannot store under its organization''s folder');
 

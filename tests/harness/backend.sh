@@ -49,6 +49,14 @@ start() {
     # pgTAP for the database tests, in a schema of its own so the API never exposes it.
     "$PG_BIN/psql" -X -q -d "$VENDIMO_DB_URL" -v ON_ERROR_STOP=1 \
         -c "create schema if not exists tap; create extension if not exists pgtap schema tap; grant usage on schema tap to anon, authenticated, service_role;" >/dev/null
+    # Database tests act as a signed-in user the way the server does: role and claims set for the
+    # rest of the transaction.
+    "$PG_BIN/psql" -X -q -d "$VENDIMO_DB_URL" -v ON_ERROR_STOP=1 -c "
+        create function tap.sign_in(p_user uuid) returns void language sql as \$\$
+            select set_config('role', 'authenticated', true),
+                   set_config('request.jwt.claims',
+                              json_build_object('sub', p_user, 'role', 'authenticated')::text, true);
+        \$\$;" >/dev/null
     # What the migrations created, before any test adds scratch tables and functions of its own:
     # the schema rules are checked on these.
     "$PG_BIN/psql" -X -q -d "$VENDIMO_DB_URL" -v ON_ERROR_STOP=1 -c "
