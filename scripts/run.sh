@@ -6,11 +6,13 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
 cmake --build "$root/build" -j"$(nproc)" --target vendimo-server
-"$root/scripts/local-stack.sh" start
+stack=$("$root/scripts/local-stack.sh" start)
+printf '%s\n' "$stack"
 
-# The program takes the backend's address and publishable key at build time.
-url=http://${VENDIMO_LISTEN:-127.0.0.1:54321}
-key=$("$root/scripts/local-stack.sh" status | sed -n 's/^Publishable key: *//p')
+# The program takes the backend's address and publishable key, as the stack reports them, at
+# build time.
+url=$(sed -n 's/^Backend: *//p' <<<"$stack")
+key=$(sed -n 's/^Publishable key: *//p' <<<"$stack")
 cmake -S "$root" -B "$root/build" -G Ninja \
     -DVENDIMO_SUPABASE_URL="$url" -DVENDIMO_SUPABASE_ANON_KEY="$key" >/dev/null
 # Only the program: the tests are built by the test command.
