@@ -91,10 +91,10 @@ QCoro::Task<UpdateStatus> UpdateService::check()
             co_return m_status;
         }
         const std::optional<QJsonObject> row = co_await guardLoad(m_sources.readConfig());
-        m_minimumVersion = textOf(row, minimumKey);
-        m_latestVersion = textOf(row, latestKey);
+        const std::optional<QString> minimumVersion = textOf(row, minimumKey);
+        const std::optional<QString> latestVersion = textOf(row, latestKey);
         m_downloadLink = textOf(row, linkKey);
-        m_status = decide(m_currentVersion, m_minimumVersion, m_latestVersion);
+        m_status = decide(m_currentVersion, minimumVersion, latestVersion);
     } catch (...) {
         qDebug().noquote() << QStringLiteral("UpdateService: falha ao checar versão: %1")
                                   .arg(mapError(std::current_exception()).message());

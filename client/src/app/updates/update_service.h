@@ -29,13 +29,11 @@ public:
     // The version this program was built as (the build's project version).
     static QString installedProgramVersion();
 
-    // Never throws; also stores the status and the published values.
+    // Never throws; also stores the status and the download link.
     QCoro::Task<UpdateStatus> check();
 
     UpdateStatus status() const { return m_status; }
     QString currentVersion() const { return m_currentVersion; }
-    std::optional<QString> minimumVersion() const { return m_minimumVersion; }
-    std::optional<QString> latestVersion() const { return m_latestVersion; }
     std::optional<QString> downloadLink() const { return m_downloadLink; }
 
     // The decision alone, from the installed version and the published pair.
@@ -47,7 +45,5 @@ private:
     Sources m_sources;
     UpdateStatus m_status = UpdateStatus::Unknown;
     QString m_currentVersion = QStringLiteral("0.0.0");
-    std::optional<QString> m_minimumVersion;
-    std::optional<QString> m_latestVersion;
     std::optional<QString> m_downloadLink;
 };

@@ -7,12 +7,6 @@ CoverPixmap::CoverPixmap(const QPixmap &source)
     : m_source(source)
 {}
 
-void CoverPixmap::setSource(const QPixmap &source)
-{
-    m_source = source;
-    m_scaled = QPixmap();
-}
-
 bool CoverPixmap::isNull() const
 {
     return m_source.isNull();

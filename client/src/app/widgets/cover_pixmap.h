@@ -13,7 +13,6 @@ class CoverPixmap
 public:
     explicit CoverPixmap(const QPixmap &source = {});
 
-    void setSource(const QPixmap &source);
     bool isNull() const;
 
     // Draws into `area` at the painter's device pixel ratio.

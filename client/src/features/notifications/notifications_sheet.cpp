@@ -43,10 +43,10 @@ QLabel *iconLabel(const QString &name, QRgb color, qreal ratio)
 } // namespace
 
 NotificationsSheet::NotificationsSheet(std::shared_ptr<NotificationsRepository> repository,
-                                       std::function<void()> onChanged, QWidget *parent)
+                                       std::function<void(int)> onCountChanged, QWidget *parent)
     : QWidget(parent)
     , m_repository(std::move(repository))
-    , m_onChanged(std::move(onChanged))
+    , m_onCountChanged(std::move(onCountChanged))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 0, 16, 16);
@@ -70,9 +70,9 @@ NotificationsSheet::NotificationsSheet(std::shared_ptr<NotificationsRepository> 
 
 NotificationsSheet *
 NotificationsSheet::showModal(QWidget *context, std::shared_ptr<NotificationsRepository> repository,
-                              std::function<void()> onChanged)
+                              std::function<void(int)> onCountChanged)
 {
-    auto *sheet = new NotificationsSheet(std::move(repository), std::move(onChanged));
+    auto *sheet = new NotificationsSheet(std::move(repository), std::move(onCountChanged));
     BottomSheet::showModal(context, sheet, 0.75);
     sheet->load();
     return sheet;
@@ -124,6 +124,7 @@ QCoro::Task<void> NotificationsSheet::load()
     if (!self)
         co_return;
     m_loading = false;
+    m_pendingCount = notices ? std::optional<int>(notices->pendingCount()) : std::nullopt;
     clearBody();
 
     if (!failure.isEmpty()) {
@@ -203,7 +204,7 @@ QCoro::Task<void> NotificationsSheet::dismiss(QString notificationId)
         SnackBar::showMessage(this, failure);
         co_return;
     }
-    if (m_onChanged)
-        m_onChanged();
     co_await load();
+    if (self && m_pendingCount && m_onCountChanged)
+        m_onCountChanged(*m_pendingCount);
 }

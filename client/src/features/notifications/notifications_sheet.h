@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class NotificationsRepository;
 class QVBoxLayout;
@@ -19,12 +20,12 @@ class NotificationsSheet : public QWidget
 
 public:
     NotificationsSheet(std::shared_ptr<NotificationsRepository> repository,
-                       std::function<void()> onChanged, QWidget *parent = nullptr);
+                       std::function<void(int)> onCountChanged, QWidget *parent = nullptr);
 
     // Opens the sheet over `context`'s window (at most 75 % of its height) and starts loading.
     static NotificationsSheet *showModal(QWidget *context,
                                          std::shared_ptr<NotificationsRepository> repository,
-                                         std::function<void()> onChanged);
+                                         std::function<void(int)> onCountChanged);
 
     QCoro::Task<void> load();
     QCoro::Task<void> dismiss(QString notificationId);
@@ -43,7 +44,9 @@ private:
     void onRetry();
 
     std::shared_ptr<NotificationsRepository> m_repository;
-    std::function<void()> m_onChanged;
+    // Told the pending count after a dismissal, from the reload that follows it.
+    std::function<void(int)> m_onCountChanged;
+    std::optional<int> m_pendingCount;
     QVBoxLayout *m_body = nullptr;
     QStringList m_cardTitles;
     bool m_loading = false;

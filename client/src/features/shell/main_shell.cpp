@@ -284,10 +284,12 @@ void MainShell::openProfile()
 
 void MainShell::openNotifications()
 {
-    NotificationsSheet::showModal(this, m_notifications, [shell = QPointer<MainShell>(this)] {
-        if (shell)
-            shell->reloadCount();
-    });
+    // The sheet reloads the notices after a dismissal and passes the new count on.
+    NotificationsSheet::showModal(this, m_notifications,
+                                  [shell = QPointer<MainShell>(this)](int pending) {
+                                      if (shell)
+                                          shell->setPendingCount(pending);
+                                  });
 }
 
 QCoro::Task<void> MainShell::reloadCount()

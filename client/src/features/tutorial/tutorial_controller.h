@@ -45,7 +45,6 @@ public:
     void registerShell(QObject *owner, std::function<void()> openProfile,
                        std::function<void(int)> selectPosition);
     void unregisterShell();
-    bool hasShell() const { return bool(m_selectPosition); }
     void openProfile() const;
 
     // Never throws: a failed read simply leaves the tour closed.

@@ -5,6 +5,7 @@
 #include "shared/widgets/icon_button.h"
 
 #include "shared/widgets/ui_test_main.h"
+#include "support/render.h"
 #include "support/task_runner.h"
 #include "support/test_backend_client.h"
 
@@ -125,7 +126,7 @@ void NotificationsSheetTest::sheetShowsCardsAndDismissalReloads()
     auto repository = std::make_shared<NotificationsRepository>(client.get());
 
     int changes = 0;
-    NotificationsSheet sheet(repository, [&changes] { ++changes; });
+    NotificationsSheet sheet(repository, [&changes](int) { ++changes; });
     sheet.resize(600, 500);
     sheet.show();
     QSignalSpy loaded(&sheet, &NotificationsSheet::loaded);
@@ -143,12 +144,7 @@ void NotificationsSheetTest::sheetShowsCardsAndDismissalReloads()
     }
     QVERIFY(close);
     QCOMPARE(close->toolTip(), QStringLiteral("Retirar notificação"));
-    const QString directory = qEnvironmentVariable("VENDIMO_RENDER_DIR");
-    if (!directory.isEmpty()) {
-        // New cards are shown by a queued call of their layout.
-        QTest::qWait(100);
-        QVERIFY(sheet.grab().save(directory + QStringLiteral("/notifications_sheet.png")));
-    }
+    QVERIFY(testsupport::saveRender(&sheet, QStringLiteral("notifications_sheet")));
 
     close->click();
     QVERIFY(loaded.wait(20000));
