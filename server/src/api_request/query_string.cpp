@@ -1,7 +1,6 @@
 #include "api_request/query_string.h"
 
 namespace vendimo::api_request {
-namespace {
 
 int hexValue(char c)
 {
@@ -13,8 +12,6 @@ int hexValue(char c)
         return c - 'A' + 10;
     return -1;
 }
-
-} // namespace
 
 std::string percentDecode(std::string_view text)
 {
@@ -54,6 +51,36 @@ std::vector<std::pair<std::string, std::string>> splitQuery(std::string_view que
         }
     }
     return params;
+}
+
+std::optional<std::string> queryParameter(std::string_view query, std::string_view key)
+{
+    for (auto &[name, value] : splitQuery(query)) {
+        if (name == key) {
+            return std::move(value);
+        }
+    }
+    return std::nullopt;
+}
+
+std::string percentEncode(std::string_view text)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
+                           || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_'
+                           || c == '~';
+        if (plain) {
+            out += c;
+        } else {
+            out += '%';
+            out += kDigits[byte >> 4];
+            out += kDigits[byte & 15];
+        }
+    }
+    return out;
 }
 
 } // namespace vendimo::api_request

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "api_request/query_string.h"
 #include "auth/links.h"
 #include "auth/secrets.h"
 
@@ -123,10 +124,10 @@ asio::awaitable<http::Response> signup(Context &context, Call call)
     if (!resolved.created) {
         // An account that was never confirmed takes the password of its latest sign-up, and only
         // once its code is out; confirming with any other kind of code drops it again.
-        co_await query(context, one(user_sql::setUnconfirmedPassword(email, hash)));
+        co_await query(context, db::one(user_sql::setUnconfirmedPassword(email, hash)));
     }
     // Confirmation is by code, so the answer is the bare user: the client then has no session.
-    auto results = co_await query(context, one(user_sql::byId(resolved.user->id)));
+    auto results = co_await query(context, db::one(user_sql::byId(resolved.user->id)));
     const auto user = nlohmann::json::parse(results.front().scalar().value_or("{}"));
     co_return jsonReply(call.request.version(), 200, user);
 }
@@ -150,7 +151,7 @@ asio::awaitable<http::Response> verify(Context &context, Call call)
     ReservedCode reserved;
     if (const auto tokenHash = stringField(body, "token_hash")) {
         // The link token: finding its digest is the comparison.
-        auto results = co_await query(context, one(code_sql::reserveByLink(digest(*tokenHash))));
+        auto results = co_await query(context, db::one(code_sql::reserveByLink(digest(*tokenHash))));
         if (results.front().empty()) {
             throw failures::otpExpired();
         }
@@ -161,14 +162,14 @@ asio::awaitable<http::Response> verify(Context &context, Call call)
         if (!isSixDigits(token)) {
             throw failures::otpInvalid();
         }
-        auto results = co_await query(context, one(code_sql::reserveByEmail(email)));
+        auto results = co_await query(context, db::one(code_sql::reserveByEmail(email)));
         if (results.front().empty()) {
             throw failures::otpExpired();
         }
         reserved = code_sql::readReserved(results.front());
         if (!codeMatches(context.settings.jwtSecret, reserved, token)) {
             if (reserved.attempts >= kMaxCodeAttempts) {
-                co_await query(context, one(code_sql::discardSpent(reserved.id)));
+                co_await query(context, db::one(code_sql::discardSpent(reserved.id)));
             }
             throw failures::otpInvalid();
         }
@@ -186,13 +187,13 @@ asio::awaitable<http::Response> verifyLink(Context &context, Call call)
     limitRequests(context, call.peer);
     const auto version = call.request.version();
     const auto redirect = allowedRedirect(context, call.query).value_or(context.settings.publicUrl);
-    const auto token = queryParameter(call.query, "token").value_or(std::string());
-    const auto type = queryParameter(call.query, "type").value_or(std::string());
+    const auto token = api_request::queryParameter(call.query, "token").value_or(std::string());
+    const auto type = api_request::queryParameter(call.query, "type").value_or(std::string());
 
     if (token.empty()) {
         co_return redirectReply(version, errorLocation(redirect, failures::otpExpired()));
     }
-    auto results = co_await query(context, one(code_sql::reserveByLink(digest(token))));
+    auto results = co_await query(context, db::one(code_sql::reserveByLink(digest(token))));
     if (results.front().empty()) {
         co_return redirectReply(version, errorLocation(redirect, failures::otpExpired()));
     }
@@ -201,7 +202,7 @@ asio::awaitable<http::Response> verifyLink(Context &context, Call call)
         // PKCE: the browser gets only an authorization code; the session needs the verifier,
         // which never left the program that asked for the code.
         const auto authCode = randomToken(kAuthCodeBytes);
-        auto given = co_await query(context, one(code_sql::consumeForFlow(reserved.id, digest(authCode))));
+        auto given = co_await query(context, db::one(code_sql::consumeForFlow(reserved.id, digest(authCode))));
         if (given.front().scalar().value_or("0") == "0") {
             co_return redirectReply(version, errorLocation(redirect, failures::otpExpired()));
         }

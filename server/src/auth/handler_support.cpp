@@ -3,6 +3,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include "api_request/query_string.h"
 #include "auth/links.h"
 #include "jwt/identity.h"
 #include "jwt/jwt.h"
@@ -59,13 +60,6 @@ std::string claimText(const nlohmann::json &claims, const char *name)
 }
 
 } // namespace
-
-std::vector<db::Statement> one(db::Statement statement)
-{
-    std::vector<db::Statement> statements;
-    statements.push_back(std::move(statement));
-    return statements;
-}
 
 nlohmann::json parseBody(const http::Request &request)
 {
@@ -174,10 +168,10 @@ Caller requireCaller(const Context &context, const http::Request &request)
     caller.userId = claimText(claims, "sub");
     caller.sessionId = claimText(claims, "session_id");
     caller.email = claimText(claims, "email");
-    if (!isUuid(caller.userId)) {
+    if (!jwt::isUuid(caller.userId)) {
         throw Failure(403, "bad_jwt", "invalid claim: missing sub claim");
     }
-    if (!isUuid(caller.sessionId)) {
+    if (!jwt::isUuid(caller.sessionId)) {
         throw failures::sessionNotFound();
     }
     return caller;
@@ -304,7 +298,7 @@ asio::awaitable<void> sendCode(Context &context, CodeRequest request)
 
 std::optional<std::string> allowedRedirect(const Context &context, const std::string &query)
 {
-    auto requested = queryParameter(query, "redirect_to");
+    auto requested = api_request::queryParameter(query, "redirect_to");
     if (!requested || !isAllowedRedirect(*requested, context.settings.publicUrl, context.settings.authRedirectUrls)) {
         return std::nullopt;
     }

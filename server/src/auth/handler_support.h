@@ -70,10 +70,6 @@ http::Response redirectReply(unsigned version, const std::string &location);
 
 // --- Work ---
 
-// A batch of one statement: built here, not as a brace list inside a co_await expression,
-// which GCC 12 miscompiles.
-std::vector<db::Statement> one(db::Statement statement);
-
 // Runs statements as the server's own user in one transaction. A database error is logged (its
 // SQLSTATE only: messages may quote values) and becomes an unexpected failure.
 boost::asio::awaitable<std::vector<db::QueryResult>> query(Context &context, std::vector<db::Statement> statements);

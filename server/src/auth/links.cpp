@@ -2,34 +2,12 @@
 
 #include <cctype>
 
+#include "api_request/query_string.h"
+
 namespace vendimo::auth {
 namespace {
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecode(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0
-                   && hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
+using api_request::percentEncode;
 
 bool startsAtBoundary(std::string_view url, std::string_view prefix)
 {
@@ -70,39 +48,6 @@ bool isLoopback(std::string_view url)
 }
 
 } // namespace
-
-std::optional<std::string> queryParameter(std::string_view query, std::string_view name)
-{
-    std::size_t start = 0;
-    while (start <= query.size()) {
-        auto end = query.find('&', start);
-        if (end == std::string_view::npos) end = query.size();
-        const auto pair = query.substr(start, end - start);
-        const auto eq = pair.find('=');
-        const auto key = percentDecode(pair.substr(0, eq));
-        if (key == name) {
-            return eq == std::string_view::npos ? std::string() : percentDecode(pair.substr(eq + 1));
-        }
-        start = end + 1;
-    }
-    return std::nullopt;
-}
-
-std::string percentEncode(std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
 
 bool isAllowedRedirect(std::string_view url, std::string_view publicUrl,
                        const std::vector<std::string> &allowed)

@@ -1,18 +1,11 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace vendimo::auth {
-
-// One parameter of a URL query, percent-decoded ('+' is a space); the first when repeated.
-std::optional<std::string> queryParameter(std::string_view query, std::string_view name);
-
-// Percent-encodes everything but RFC 3986 unreserved characters.
-std::string percentEncode(std::string_view text);
 
 // Whether the e-mail link may send a browser to `url`: the public address, a configured prefix,
 // or a loopback http address (where desktop programs listen). A prefix matches only at a path,

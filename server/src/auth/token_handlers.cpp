@@ -4,7 +4,7 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <sodium.h>
 
-#include "auth/links.h"
+#include "api_request/query_string.h"
 #include "auth/secrets.h"
 #include "log/logger.h"
 
@@ -17,7 +17,7 @@ enum class Grant { Password, RefreshToken, Pkce, Unknown };
 
 Grant grantOf(const std::string &query)
 {
-    const auto grant = queryParameter(query, "grant_type").value_or(std::string());
+    const auto grant = api_request::queryParameter(query, "grant_type").value_or(std::string());
     if (grant == "password") return Grant::Password;
     if (grant == "refresh_token") return Grant::RefreshToken;
     if (grant == "pkce") return Grant::Pkce;
@@ -63,7 +63,7 @@ asio::awaitable<bool> verifyBcrypt(Context &context, std::string password, std::
     }
     db::Outcome outcome;
     try {
-        outcome = co_await context.services.db.run(one(user_sql::bcrypt(password, storedHash)));
+        outcome = co_await context.services.db.run(db::one(user_sql::bcrypt(password, storedHash)));
     } catch (const std::exception &) {
         throw failures::unexpected();
     }
@@ -84,7 +84,7 @@ asio::awaitable<http::Response> passwordGrant(Context &context, Call call, nlohm
 
     std::optional<UserRecord> user;
     if (email) {
-        auto results = co_await query(context, one(user_sql::findByEmail(*email)));
+        auto results = co_await query(context, db::one(user_sql::findByEmail(*email)));
         if (!results.front().empty()) {
             user = user_sql::readUser(results.front());
         }
@@ -112,7 +112,7 @@ asio::awaitable<http::Response> passwordGrant(Context &context, Call call, nlohm
     if (kind == HashKind::Bcrypt) {
         // Move the account to this server's own hash while the password is at hand.
         const auto upgraded = co_await context.hasher.hash(password);
-        co_await query(context, one(user_sql::upgradeHash(user->id, storedHash, upgraded)));
+        co_await query(context, db::one(user_sql::upgradeHash(user->id, storedHash, upgraded)));
     }
     sodium_memzero(password.data(), password.size());
     auto session = co_await openSession(context, passwordSource(user->id), userAgent(call.request),
@@ -131,13 +131,13 @@ asio::awaitable<http::Response> refreshGrant(Context &context, Call call, nlohma
     }
     const auto oldHash = digest(token);
     const auto next = newRefreshToken();
-    auto rotated = co_await query(context, one(session_sql::rotate(oldHash, next.hash)));
+    auto rotated = co_await query(context, db::one(session_sql::rotate(oldHash, next.hash)));
     if (!rotated.front().empty()) {
         co_return jsonReply(call.request.version(), 200, sessionFromRow(context, rotated.front(), next.token));
     }
     // Not live: either unknown, or already rotated, which means two parties hold it. Then the
     // whole session ends, the legitimate holder's newer tokens included.
-    auto ended = co_await query(context, one(session_sql::endReusedSession(oldHash)));
+    auto ended = co_await query(context, db::one(session_sql::endReusedSession(oldHash)));
     if (ended.front().scalar().value_or("0") != "0") {
         logRefreshReuse();
         throw failures::refreshTokenAlreadyUsed();
@@ -152,7 +152,7 @@ asio::awaitable<http::Response> pkceGrant(Context &context, Call call, nlohmann:
     if (authCode.empty() || verifier.empty()) {
         throw missingPkceFields();
     }
-    auto found = co_await query(context, one(flow_sql::findByCode(digest(authCode))));
+    auto found = co_await query(context, db::one(flow_sql::findByCode(digest(authCode))));
     if (found.front().empty()) {
         throw failures::flowStateNotFound();
     }

@@ -1,7 +1,7 @@
 // The signed-in user: GET and PUT /user, POST /logout; and the service's own description.
 #include "auth/handlers.h"
 
-#include "auth/links.h"
+#include "api_request/query_string.h"
 
 namespace vendimo::auth::handlers {
 namespace asio = boost::asio;
@@ -10,7 +10,7 @@ namespace {
 
 LogoutScope scopeOf(const std::string &query)
 {
-    const auto scope = queryParameter(query, "scope").value_or("global");
+    const auto scope = api_request::queryParameter(query, "scope").value_or("global");
     if (scope == "global") return LogoutScope::Global;
     if (scope == "local") return LogoutScope::Local;
     if (scope == "others") return LogoutScope::Others;
@@ -41,7 +41,7 @@ nlohmann::json parsedUser(const db::QueryResult &result)
 asio::awaitable<http::Response> getUser(Context &context, Call call)
 {
     const auto caller = requireCaller(context, call.request);
-    auto results = co_await query(context, one(user_sql::userOfSession(caller.userId, caller.sessionId)));
+    auto results = co_await query(context, db::one(user_sql::userOfSession(caller.userId, caller.sessionId)));
     if (results.front().empty()) {
         throw failures::sessionNotFound();
     }
@@ -63,7 +63,7 @@ asio::awaitable<http::Response> updateUser(Context &context, Call call)
     if (password) {
         hash = co_await context.hasher.hash(std::move(*password));
     }
-    auto results = co_await query(context, one(user_sql::update(caller.userId, caller.sessionId, hash, data)));
+    auto results = co_await query(context, db::one(user_sql::update(caller.userId, caller.sessionId, hash, data)));
     if (results.front().empty()) {
         throw failures::sessionNotFound();
     }
@@ -74,7 +74,7 @@ asio::awaitable<http::Response> logout(Context &context, Call call)
 {
     const auto caller = requireCaller(context, call.request);
     const auto scope = scopeOf(call.query);
-    co_await query(context, one(session_sql::logout(caller.userId, caller.sessionId, scope)));
+    co_await query(context, db::one(session_sql::logout(caller.userId, caller.sessionId, scope)));
     co_return http::emptyResponse(call.request.version(), 204);
 }
 

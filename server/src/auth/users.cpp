@@ -9,11 +9,6 @@ namespace {
 constexpr std::size_t kMaxEmailLength = 254;
 constexpr std::string_view kForbiddenInEmail = "<>()[]\\,;:\"";
 
-bool isHex(char c)
-{
-    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-}
-
 } // namespace
 
 std::optional<std::string> normalizeEmail(std::string_view text)
@@ -42,16 +37,6 @@ std::optional<std::string> normalizeEmail(std::string_view text)
         return std::nullopt;
     }
     return email;
-}
-
-bool isUuid(std::string_view text)
-{
-    if (text.size() != 36) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? text[i] != '-' : !isHex(text[i])) return false;
-    }
-    return true;
 }
 
 std::string userJsonSql(std::string_view alias)

@@ -15,10 +15,6 @@ namespace vendimo::auth {
 // so it can never smuggle a header into a message.
 std::optional<std::string> normalizeEmail(std::string_view text);
 
-// True for the canonical text form of a UUID (what a token's `sub` and `session_id` must be
-// before they go into a uuid parameter).
-bool isUuid(std::string_view text);
-
 // A user as a lookup by e-mail finds it.
 struct UserRecord
 {

@@ -1,5 +1,6 @@
 #include "db/database.h"
 
+#include "jwt/identity.h"
 #include "log/logger.h"
 
 namespace vendimo::db {
@@ -13,20 +14,18 @@ void logFailure(const char *event, const std::exception &e)
     log::error(event, {{"error", e.what()}});
 }
 
-// Statements built outside co_await expressions: GCC 12 cannot keep a string literal temporary
-// alive across a suspension point ("array used as initializer").
-std::vector<Statement> single(const char *sql)
-{
-    return {Statement{sql, {}}};
-}
-
 } // namespace
 
+RequestRole roleOf(const jwt::Identity &caller)
+{
+    return RequestRole{caller.role, caller.claimsJson};
+}
+
 Database::Database(asio::io_context &io, std::string conninfo, int poolSize,
-                   std::chrono::milliseconds poolTimeout, std::string timezone,
+                   std::chrono::milliseconds poolTimeout, std::string timeZone,
                    std::chrono::milliseconds statementTimeout)
     : m_pool(io, std::move(conninfo), poolSize, poolTimeout)
-    , m_timezone(std::move(timezone))
+    , m_timezone(std::move(timeZone))
     , m_statementTimeout(std::to_string(statementTimeout.count()))
 {}
 
@@ -70,7 +69,8 @@ asio::awaitable<RequestOutcome> Database::runAs(RequestRole role, std::vector<St
     }
     if (auto *error = std::get_if<errors::DbError>(&outcome)) {
         if (check) {
-            co_await (*lease)->pipeline(single("rollback"));
+            auto rollback = one(Statement{"rollback", {}});
+            co_await (*lease)->pipeline(std::move(rollback));
         }
         co_return errors::fromDbError(*error, anonymous);
     }
@@ -78,11 +78,12 @@ asio::awaitable<RequestOutcome> Database::runAs(RequestRole role, std::vector<St
     results.erase(results.begin(), results.begin() + (check ? 2 : 1));
     if (check) {
         auto refusal = check(results);
-        auto end = co_await (*lease)->pipeline(single(refusal ? "rollback" : "commit"));
+        auto end = one(Statement{refusal ? "rollback" : "commit", {}});
+        auto ended = co_await (*lease)->pipeline(std::move(end));
         if (refusal) {
             co_return *refusal;
         }
-        if (auto *error = std::get_if<errors::DbError>(&end)) {
+        if (auto *error = std::get_if<errors::DbError>(&ended)) {
             co_return errors::fromDbError(*error, anonymous);
         }
     }

@@ -15,6 +15,10 @@
 #include "db/types.h"
 #include "errors/errors.h"
 
+namespace vendimo::jwt {
+struct Identity;
+}
+
 namespace vendimo::db {
 
 // Who a statement runs as: the database role taken from the token, and the token's claims,
@@ -24,6 +28,9 @@ struct RequestRole
     std::string role;
     std::string claimsJson;
 };
+
+// The role and claims of an authenticated caller.
+RequestRole roleOf(const jwt::Identity &caller);
 
 // Decides, after the statements ran, whether their transaction may commit. An error rolls it back
 // and becomes the response.
@@ -38,7 +45,7 @@ class Database
 {
 public:
     Database(boost::asio::io_context &io, std::string conninfo, int poolSize,
-             std::chrono::milliseconds poolTimeout, std::string timezone,
+             std::chrono::milliseconds poolTimeout, std::string timeZone,
              std::chrono::milliseconds statementTimeout);
 
     boost::asio::awaitable<RequestOutcome> runAs(RequestRole role, std::vector<Statement> statements,
@@ -46,9 +53,6 @@ public:
 
     // Runs as the server's own database user, for the authentication and storage services.
     boost::asio::awaitable<Outcome> run(std::vector<Statement> statements);
-
-    Pool &pool() { return m_pool; }
-    const std::string &timezone() const { return m_timezone; }
 
 private:
     Statement settingsStatement(const RequestRole &role) const;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -32,6 +33,15 @@ struct QueryResult
 };
 
 using Outcome = std::variant<std::vector<QueryResult>, errors::DbError>;
+
+// A batch of one statement. Built by a function, not as a braced list inside a co_await
+// expression, which GCC 12 miscompiles.
+inline std::vector<Statement> one(Statement statement)
+{
+    std::vector<Statement> statements;
+    statements.push_back(std::move(statement));
+    return statements;
+}
 
 inline bool failed(const Outcome &outcome)
 {

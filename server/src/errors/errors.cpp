@@ -5,11 +5,6 @@
 namespace vendimo::errors {
 namespace {
 
-bool startsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 nlohmann::json optionalText(const std::optional<std::string> &text)
 {
     return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
@@ -32,19 +27,19 @@ int statusForSqlState(std::string_view s, bool anonymous)
     if (s == "42501") return anonymous ? 401 : 403;
     if (s == "42P01" || s == "42883") return 404;
     if (s == "P0001") return 400;
-    if (startsWith(s, "PT")) {
+    if (s.starts_with("PT")) {
         const int status = std::atoi(std::string(s.substr(2)).c_str());
         return status >= 100 && status <= 599 ? status : 500;
     }
-    if (startsWith(s, "08") || (startsWith(s, "53") && s != "53400")) return 503;
+    if (s.starts_with("08") || (s.starts_with("53") && s != "53400")) return 503;
     if (s == "53400" || s == "42P17") return 500;
     static constexpr std::string_view kServerClasses[] = {"40", "54", "55", "57", "58", "09", "25",
                                                           "2D", "38", "39", "3B", "F0", "HV", "P0",
                                                           "XX"};
     for (auto prefix : kServerClasses) {
-        if (startsWith(s, prefix)) return 500;
+        if (s.starts_with(prefix)) return 500;
     }
-    if (startsWith(s, "0L") || startsWith(s, "0P") || startsWith(s, "28")) return 403;
+    if (s.starts_with("0L") || s.starts_with("0P") || s.starts_with("28")) return 403;
     return 400;
 }
 
@@ -56,8 +51,13 @@ ApiError fromDbError(const DbError &error, bool anonymous)
 
 std::string postgrestBody(const ApiError &error)
 {
+    return postgrestBody(error, optionalText(error.details));
+}
+
+std::string postgrestBody(const ApiError &error, const nlohmann::json &details)
+{
     return dump({{"code", error.code},
-                 {"details", optionalText(error.details)},
+                 {"details", details},
                  {"hint", optionalText(error.hint)},
                  {"message", error.message}});
 }

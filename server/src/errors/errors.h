@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace vendimo::errors {
 
 // An error of the table and procedure interface, in PostgREST's shape.
@@ -33,6 +35,8 @@ ApiError fromDbError(const DbError &error, bool anonymous);
 
 // The JSON body of an ApiError: {"code","details","hint","message"}.
 std::string postgrestBody(const ApiError &error);
+// The same body with structured `details` (JSON) in place of the error's text.
+std::string postgrestBody(const ApiError &error, const nlohmann::json &details);
 
 // The JSON body of an authentication error: both `code` and `error_code`, `msg` and `message`,
 // because clients read either depending on their API version.

@@ -44,6 +44,20 @@ std::optional<std::string> Identity::userId() const
     return sub->get<std::string>();
 }
 
+bool isUuid(std::string_view text)
+{
+    if (text.size() != 36) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<std::string_view> bearerToken(std::optional<std::string_view> authorization)
 {
     if (!authorization || authorization->size() < 7 || !equalsIgnoringCase(authorization->substr(0, 7), "bearer ")) {

@@ -19,7 +19,6 @@ struct Identity
     nlohmann::json claims;
     std::string claimsJson;
 
-    bool anonymous() const { return role == "anon"; }
     std::optional<std::string> userId() const;
 };
 
@@ -30,6 +29,10 @@ std::variant<Identity, errors::ApiError> authenticate(std::optional<std::string_
                                                       std::optional<std::string_view> authorization,
                                                       std::string_view secret,
                                                       std::chrono::system_clock::time_point now);
+
+// True for the canonical text form of a UUID, in either case (what a token's `sub` and
+// `session_id` must be before they go into a uuid parameter).
+bool isUuid(std::string_view text);
 
 // The token of an `Authorization: Bearer <token>` header, if it has that form.
 std::optional<std::string_view> bearerToken(std::optional<std::string_view> authorization);

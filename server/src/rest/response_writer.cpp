@@ -152,12 +152,8 @@ http::Response planErrorResponse(const plan::PlanError &error, unsigned version)
     if (!error.details) {
         return http::errorResponse(version, error.error);
     }
-    nlohmann::json body{
-        {"code", error.error.code},
-        {"details", *error.details},
-        {"hint", error.error.hint ? nlohmann::json(*error.error.hint) : nlohmann::json(nullptr)},
-        {"message", error.error.message}};
-    return http::jsonResponse(version, error.error.status, body.dump());
+    return http::jsonResponse(version, error.error.status,
+                              errors::postgrestBody(error.error, *error.details));
 }
 
 } // namespace vendimo::rest

@@ -132,7 +132,7 @@ std::variant<Prepared, http::Response> prepare(const app::Services &services,
 
     Prepared prepared;
     const auto &who = std::get<jwt::Identity>(identity);
-    prepared.role = db::RequestRole{who.role, who.claimsJson};
+    prepared.role = db::roleOf(who);
     prepared.answer = answerFor(apiRequest, plan, query);
     prepared.statements = std::move(query.statements);
     if (prepared.answer.singular && !apiRequest.isRead() && !apiRequest.rpc) {

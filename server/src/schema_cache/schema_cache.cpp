@@ -34,11 +34,6 @@ std::vector<const Function *> SchemaCache::functionsNamed(const std::string &sch
     return found;
 }
 
-bool SchemaCache::exposes(const std::string &schema) const
-{
-    return std::find(schemas.begin(), schemas.end(), schema) != schemas.end();
-}
-
 const char *SchemaCache::catalogQuery()
 {
     return R"SQL(

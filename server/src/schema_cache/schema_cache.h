@@ -78,7 +78,6 @@ public:
 
     const Table *table(const std::string &schema, const std::string &name) const;
     std::vector<const Function *> functionsNamed(const std::string &schema, const std::string &name) const;
-    bool exposes(const std::string &schema) const;
 
     // Builds the cache from the JSON document that catalogQuery() returns.
     static SchemaCache fromCatalogJson(const std::string &json, std::vector<std::string> schemas);

@@ -28,7 +28,9 @@ std::string errnoText(const char *what)
     return std::string(what) + ": " + std::strerror(errno);
 }
 
-bool isUuid(std::string_view text)
+// Lower case only, unlike jwt::isUuid: versions are names this server made, and one file must
+// have one spelling.
+bool isLowerCaseUuid(std::string_view text)
 {
     if (text.size() != 36) {
         return false;
@@ -111,7 +113,7 @@ FileStore::FileStore(fs::path root)
 
 std::optional<fs::path> FileStore::versionPath(std::string_view version) const
 {
-    if (!configured() || !isUuid(version)) {
+    if (!configured() || !isLowerCaseUuid(version)) {
         return std::nullopt;
     }
     return m_root / "objects" / std::string(version.substr(0, 2)) / std::string(version);

@@ -18,13 +18,7 @@ namespace vendimo::storage {
 
 using Results = std::vector<db::QueryResult>;
 
-db::RequestRole roleOf(const jwt::Identity &caller);
-std::vector<db::Statement> one(db::Statement statement);
-
 http::Response ok(unsigned version, std::string body);
-http::Response refuse(unsigned version, const StorageError &error);
-http::Response refuse(unsigned version, const errors::ApiError &error);
-http::Response refuse(unsigned version, const errors::DbError &error);
 
 // The request body as a JSON object, if it is one.
 std::optional<nlohmann::json> jsonBody(const http::Request &request);

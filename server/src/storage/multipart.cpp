@@ -1,31 +1,11 @@
 #include "storage/multipart.h"
 
-#include <cctype>
+#include "storage/header_text.h"
 
 namespace vendimo::storage {
 namespace {
 
 constexpr std::string_view kCrlf = "\r\n";
-
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    for (auto &c : out) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return out;
-}
 
 // Reads `key=value` parameters after the first ';' of a header value; values may be quoted.
 // Returns the value of `wanted`, if present.
@@ -41,7 +21,7 @@ std::optional<std::string> parameter(std::string_view value, std::string_view wa
         if (eq == std::string_view::npos) {
             return std::nullopt;
         }
-        const auto key = lower(trim(value.substr(i, eq - i)));
+        const auto key = lower(trim(value.substr(i, eq - i), kSpaceOrTab));
         std::string parsed;
         std::size_t next = eq + 1;
         if (next < value.size() && value[next] == '"') {
@@ -59,8 +39,8 @@ std::optional<std::string> parameter(std::string_view value, std::string_view wa
             i = value.find(';', next);
         } else {
             i = value.find(';', next);
-            parsed
-                = std::string(trim(value.substr(next, i == std::string_view::npos ? i : i - next)));
+            const auto raw = value.substr(next, i == std::string_view::npos ? i : i - next);
+            parsed = std::string(trim(raw, kSpaceOrTab));
         }
         if (key == wanted) {
             return parsed;
@@ -130,10 +110,10 @@ std::optional<std::vector<FormPart>> parseMultipart(std::string_view contentType
             if (colon == std::string_view::npos) {
                 return std::nullopt;
             }
-            const auto name = lower(trim(text.substr(0, colon)));
-            const auto value = trim(text.substr(colon + 1));
+            const auto name = lower(trim(text.substr(0, colon), kSpaceOrTab));
+            const auto value = trim(text.substr(colon + 1), kSpaceOrTab);
             if (name == "content-disposition") {
-                if (lower(trim(value.substr(0, value.find(';')))) != "form-data") {
+                if (lower(trim(value.substr(0, value.find(';')), kSpaceOrTab)) != "form-data") {
                     return std::nullopt;
                 }
                 auto fieldName = parameter(value, "name");

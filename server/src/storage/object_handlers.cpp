@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <variant>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -65,6 +66,30 @@ StorageError badExpiry()
 StorageError badJsonBody()
 {
     return invalidRequest("The body must be a JSON object");
+}
+
+// The lifetime a sign request's body asks for.
+std::variant<std::chrono::seconds, StorageError> signLifetime(const std::optional<Json> &body)
+{
+    if (!body) {
+        return badJsonBody();
+    }
+    const auto lifetime = expiresIn(*body);
+    if (!lifetime) {
+        return badExpiry();
+    }
+    return *lifetime;
+}
+
+// The `key` member of a body, which must be an array of 1 to kMaxNamesPerRequest names.
+std::variant<const Json *, StorageError> nameArray(const Json &body, const std::string &key)
+{
+    const auto list = body.find(key);
+    if (list == body.end() || !list->is_array() || list->empty()
+        || list->size() > kMaxNamesPerRequest) {
+        return invalidRequest(key + " must be an array of 1 to 1000 object names");
+    }
+    return &*list;
 }
 
 std::string signedUrlBody(const Target &target, std::chrono::seconds lifetime,
@@ -151,7 +176,7 @@ awaitable<http::Response> serve(StorageContext context, http::Request request, T
                                             readOnPool(context.store, object.version),
                                             asio::use_awaitable);
         if (!read) {
-            co_return refuse(version, objectNotFound(404));
+            co_return errorResponse(version, objectNotFound(404));
         }
         bytes = std::move(*read);
     }
@@ -164,7 +189,7 @@ awaitable<http::Response> serveFound(StorageContext context, http::Request reque
 {
     auto object = storedObject(results.front());
     if (!object) {
-        co_return refuse(request.version(), objectNotFound(404));
+        co_return errorResponse(request.version(), objectNotFound(404));
     }
     co_return co_await serve(context, std::move(request), std::move(target), std::move(*object));
 }
@@ -174,10 +199,10 @@ awaitable<http::Response> serveFound(StorageContext context, http::Request reque
 awaitable<http::Response> serveLookedUp(StorageContext context, http::Request request,
                                         Target target, db::Statement lookup)
 {
-    auto statements = one(std::move(lookup));
+    auto statements = db::one(std::move(lookup));
     auto outcome = co_await context.services->db.run(std::move(statements));
     if (const auto *error = std::get_if<errors::DbError>(&outcome)) {
-        co_return refuse(request.version(), *error);
+        co_return errorResponse(request.version(), *error);
     }
     co_return co_await serveFound(context, std::move(request), std::move(target),
                                   std::move(std::get<Results>(outcome)));
@@ -267,12 +292,11 @@ std::variant<ListOptions, StorageError> listOptions(const Json &body)
 
 std::variant<std::vector<std::string>, StorageError> prefixes(const Json &body)
 {
-    const auto list = body.find("prefixes");
-    if (list == body.end() || !list->is_array() || list->empty()
-        || list->size() > kMaxNamesPerRequest) {
-        return invalidRequest("prefixes must be an array of 1 to 1000 object names");
+    const auto list = nameArray(body, "prefixes");
+    if (const auto *error = std::get_if<StorageError>(&list)) {
+        return *error;
     }
-    return validNames(*list);
+    return validNames(*std::get<const Json *>(list));
 }
 
 std::vector<std::string> removedVersions(const Results &results)
@@ -304,10 +328,10 @@ awaitable<http::Response> download(StorageContext context, http::Request request
                                    jwt::Identity caller)
 {
     const auto version = request.version();
-    auto statements = one(findObject(target.bucket, target.name));
-    auto outcome = co_await context.services->db.runAs(roleOf(caller), std::move(statements));
+    auto statements = db::one(findObject(target.bucket, target.name));
+    auto outcome = co_await context.services->db.runAs(db::roleOf(caller), std::move(statements));
     if (const auto *error = std::get_if<errors::ApiError>(&outcome)) {
-        co_return refuse(version, *error);
+        co_return errorResponse(version, *error);
     }
     co_return co_await serveFound(context, std::move(request), std::move(target),
                                   std::move(std::get<Results>(outcome)));
@@ -326,7 +350,7 @@ awaitable<http::Response> downloadSigned(StorageContext context, http::Request r
 {
     const auto version = request.version();
     if (const auto refusal = checkToken(tokenOf(request), target, *context.services)) {
-        co_return refuse(version, *refusal);
+        co_return errorResponse(version, *refusal);
     }
     auto lookup = findObject(target.bucket, target.name);
     co_return co_await serveLookedUp(context, std::move(request), std::move(target),
@@ -337,14 +361,14 @@ awaitable<http::Response> describe(StorageContext context, http::Request request
                                    jwt::Identity caller)
 {
     const auto version = request.version();
-    auto statements = one(describeObject(target.bucket, target.name));
-    auto outcome = co_await context.services->db.runAs(roleOf(caller), std::move(statements));
+    auto statements = db::one(describeObject(target.bucket, target.name));
+    auto outcome = co_await context.services->db.runAs(db::roleOf(caller), std::move(statements));
     if (const auto *error = std::get_if<errors::ApiError>(&outcome)) {
-        co_return refuse(version, *error);
+        co_return errorResponse(version, *error);
     }
     const auto description = std::get<Results>(outcome).front().scalar();
     if (!description) {
-        co_return refuse(version, objectNotFound(404));
+        co_return errorResponse(version, objectNotFound(404));
     }
     co_return ok(version, *description);
 }
@@ -353,24 +377,21 @@ awaitable<http::Response> sign(StorageContext context, http::Request request, Ta
                                jwt::Identity caller)
 {
     const auto version = request.version();
-    const auto body = jsonBody(request);
-    if (!body) {
-        co_return refuse(version, badJsonBody());
-    }
-    const auto lifetime = expiresIn(*body);
-    if (!lifetime) {
-        co_return refuse(version, badExpiry());
+    const auto lifetime = signLifetime(jsonBody(request));
+    if (const auto *error = std::get_if<StorageError>(&lifetime)) {
+        co_return errorResponse(version, *error);
     }
     // Signing needs read access: the address must not open what the caller could not download.
-    auto statements = one(findObject(target.bucket, target.name));
-    auto outcome = co_await context.services->db.runAs(roleOf(caller), std::move(statements));
+    auto statements = db::one(findObject(target.bucket, target.name));
+    auto outcome = co_await context.services->db.runAs(db::roleOf(caller), std::move(statements));
     if (const auto *error = std::get_if<errors::ApiError>(&outcome)) {
-        co_return refuse(version, *error);
+        co_return errorResponse(version, *error);
     }
     if (std::get<Results>(outcome).front().empty()) {
-        co_return refuse(version, objectNotFound(400));
+        co_return errorResponse(version, objectNotFound(400));
     }
-    co_return ok(version, signedUrlBody(target, *lifetime, *context.services));
+    co_return ok(version, signedUrlBody(target, std::get<std::chrono::seconds>(lifetime),
+                                        *context.services));
 }
 
 awaitable<http::Response> signMany(StorageContext context, http::Request request, Target target,
@@ -378,26 +399,23 @@ awaitable<http::Response> signMany(StorageContext context, http::Request request
 {
     const auto version = request.version();
     const auto body = jsonBody(request);
-    if (!body) {
-        co_return refuse(version, badJsonBody());
+    const auto lifetime = signLifetime(body);
+    if (const auto *error = std::get_if<StorageError>(&lifetime)) {
+        co_return errorResponse(version, *error);
     }
-    const auto lifetime = expiresIn(*body);
-    if (!lifetime) {
-        co_return refuse(version, badExpiry());
+    const auto paths = nameArray(*body, "paths");
+    if (const auto *error = std::get_if<StorageError>(&paths)) {
+        co_return errorResponse(version, *error);
     }
-    const auto paths = body->find("paths");
-    if (paths == body->end() || !paths->is_array() || paths->empty()
-        || paths->size() > kMaxNamesPerRequest) {
-        co_return refuse(version,
-                         invalidRequest("paths must be an array of 1 to 1000 object names"));
-    }
-    auto statements = one(findReadable(target.bucket, namesJson(validNames(*paths))));
-    auto outcome = co_await context.services->db.runAs(roleOf(caller), std::move(statements));
+    const Json &names = *std::get<const Json *>(paths);
+    auto statements = db::one(findReadable(target.bucket, namesJson(validNames(names))));
+    auto outcome = co_await context.services->db.runAs(db::roleOf(caller), std::move(statements));
     if (const auto *error = std::get_if<errors::ApiError>(&outcome)) {
-        co_return refuse(version, *error);
+        co_return errorResponse(version, *error);
     }
-    co_return ok(version, signedUrlsBody(target, *paths, std::get<Results>(outcome), *lifetime,
-                                         *context.services));
+    co_return ok(version,
+                 signedUrlsBody(target, names, std::get<Results>(outcome),
+                                std::get<std::chrono::seconds>(lifetime), *context.services));
 }
 
 awaitable<http::Response> list(StorageContext context, http::Request request, Target target,
@@ -406,16 +424,16 @@ awaitable<http::Response> list(StorageContext context, http::Request request, Ta
     const auto version = request.version();
     const auto body = jsonBody(request);
     if (!body) {
-        co_return refuse(version, badJsonBody());
+        co_return errorResponse(version, badJsonBody());
     }
     auto options = listOptions(*body);
     if (const auto *error = std::get_if<StorageError>(&options)) {
-        co_return refuse(version, *error);
+        co_return errorResponse(version, *error);
     }
-    auto statements = one(listFolder(target.bucket, std::get<ListOptions>(options)));
-    auto outcome = co_await context.services->db.runAs(roleOf(caller), std::move(statements));
+    auto statements = db::one(listFolder(target.bucket, std::get<ListOptions>(options)));
+    auto outcome = co_await context.services->db.runAs(db::roleOf(caller), std::move(statements));
     if (const auto *error = std::get_if<errors::ApiError>(&outcome)) {
-        co_return refuse(version, *error);
+        co_return errorResponse(version, *error);
     }
     co_return ok(version, listBody(std::get<Results>(outcome)));
 }
@@ -426,17 +444,17 @@ awaitable<http::Response> removeMany(StorageContext context, http::Request reque
     const auto version = request.version();
     const auto body = jsonBody(request);
     if (!body) {
-        co_return refuse(version, badJsonBody());
+        co_return errorResponse(version, badJsonBody());
     }
     auto names = prefixes(*body);
     if (const auto *error = std::get_if<StorageError>(&names)) {
-        co_return refuse(version, *error);
+        co_return errorResponse(version, *error);
     }
-    auto statements
-        = one(removeObjects(target.bucket, namesJson(std::get<std::vector<std::string>>(names))));
-    auto outcome = co_await context.services->db.runAs(roleOf(caller), std::move(statements));
+    auto statements = db::one(
+        removeObjects(target.bucket, namesJson(std::get<std::vector<std::string>>(names))));
+    auto outcome = co_await context.services->db.runAs(db::roleOf(caller), std::move(statements));
     if (const auto *error = std::get_if<errors::ApiError>(&outcome)) {
-        co_return refuse(version, *error);
+        co_return errorResponse(version, *error);
     }
     const auto &results = std::get<Results>(outcome);
     co_await asio::co_spawn(context.services->blocking,
@@ -449,16 +467,16 @@ awaitable<http::Response> removeOne(StorageContext context, http::Request reques
                                     jwt::Identity caller)
 {
     const auto version = request.version();
-    auto statements
-        = one(removeObjects(target.bucket, namesJson(std::vector<std::string>(1, target.name))));
-    auto outcome = co_await context.services->db.runAs(roleOf(caller), std::move(statements));
+    auto statements = db::one(
+        removeObjects(target.bucket, namesJson(std::vector<std::string>(1, target.name))));
+    auto outcome = co_await context.services->db.runAs(db::roleOf(caller), std::move(statements));
     if (const auto *error = std::get_if<errors::ApiError>(&outcome)) {
-        co_return refuse(version, *error);
+        co_return errorResponse(version, *error);
     }
     const auto &results = std::get<Results>(outcome);
     auto versions = removedVersions(results);
     if (removedBody(results) == "[]") {
-        co_return refuse(version, objectNotFound(400));
+        co_return errorResponse(version, objectNotFound(400));
     }
     co_await asio::co_spawn(context.services->blocking,
                             removeOnPool(context.store, std::move(versions)), asio::use_awaitable);

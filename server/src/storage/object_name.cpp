@@ -1,21 +1,9 @@
 #include "storage/object_name.h"
 
+#include "api_request/query_string.h"
+
 namespace vendimo::storage {
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view text)
@@ -74,8 +62,8 @@ std::optional<std::string> percentDecode(std::string_view text)
         if (i + 2 >= text.size()) {
             return std::nullopt;
         }
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
+        const int high = api_request::hexValue(text[i + 1]);
+        const int low = api_request::hexValue(text[i + 2]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }

@@ -1,5 +1,7 @@
 #include "storage/object_response.h"
 
+#include "api_request/query_string.h"
+
 namespace vendimo::storage {
 namespace {
 
@@ -18,26 +20,6 @@ std::string asciiFallback(std::string_view name)
     for (char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         out += (byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\') ? c : '_';
-    }
-    return out;
-}
-
-std::string percentEncoded(std::string_view name)
-{
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
-                           || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_'
-                           || c == '~';
-        if (plain) {
-            out += c;
-        } else {
-            out += '%';
-            out += kDigits[byte >> 4];
-            out += kDigits[byte & 15];
-        }
     }
     return out;
 }
@@ -99,7 +81,7 @@ std::string attachmentDisposition(std::string_view requested, std::string_view o
         name = slash == std::string_view::npos ? objectName : objectName.substr(slash + 1);
     }
     return "attachment; filename=\"" + asciiFallback(name) + "\"; filename*=UTF-8''"
-           + percentEncoded(name);
+           + api_request::percentEncode(name);
 }
 
 http::Response objectResponse(unsigned version, const StoredObject &object,

@@ -98,4 +98,14 @@ http::Response errorResponse(unsigned version, const StorageError &error)
                               errors::storageBody(error.statusCode, error.error, error.message));
 }
 
+http::Response errorResponse(unsigned version, const errors::ApiError &error)
+{
+    return errorResponse(version, fromApiError(error));
+}
+
+http::Response errorResponse(unsigned version, const errors::DbError &error)
+{
+    return errorResponse(version, fromApiError(errors::fromDbError(error, false)));
+}
+
 } // namespace vendimo::storage

@@ -37,5 +37,8 @@ StorageError internalError(std::string message);
 StorageError fromApiError(const errors::ApiError &error);
 
 http::Response errorResponse(unsigned version, const StorageError &error);
+// A failed metadata transaction, answered as fromApiError maps it.
+http::Response errorResponse(unsigned version, const errors::ApiError &error);
+http::Response errorResponse(unsigned version, const errors::DbError &error);
 
 } // namespace vendimo::storage

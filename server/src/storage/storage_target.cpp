@@ -47,16 +47,11 @@ std::variant<Target, StorageError> bucketAndName(std::string_view rest, Operatio
     return target;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 } // namespace
 
 std::variant<Target, StorageError> parseTarget(verb method, std::string_view path)
 {
-    if (!startsWith(path, kPrefix)) {
+    if (!path.starts_with(kPrefix)) {
         return routeNotFound(method, path);
     }
     auto rest = path.substr(kPrefix.size());
@@ -98,6 +93,8 @@ std::variant<Target, StorageError> parseTarget(verb method, std::string_view pat
     return std::move(*parsed);
 }
 
+// Not api_request::queryParameter: clients reach this with any query, and here the key is
+// matched undecoded and a value with a malformed escape comes back whole, not partly decoded.
 std::optional<std::string> queryParameter(std::string_view query, std::string_view key)
 {
     std::size_t start = 0;

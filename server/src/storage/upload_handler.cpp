@@ -1,6 +1,5 @@
 #include "storage/upload_handler.h"
 
-#include <cctype>
 #include <exception>
 
 #include <boost/asio/co_spawn.hpp>
@@ -25,24 +24,6 @@ constexpr std::string_view kPublishFailed = "storage-publish-failed";
 void logPublishFailure()
 {
     log::error("storage.publish_failed", {});
-}
-
-bool isUuidText(std::string_view text)
-{
-    if (text.size() != 36) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash != (c == '-')) {
-            return false;
-        }
-        if (!dash && !std::isxdigit(static_cast<unsigned char>(c))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 std::optional<StorageError> checkBucket(const db::Outcome &outcome, const UploadContent &content)
@@ -88,7 +69,7 @@ NewObject newObject(const Target &target, const jwt::Identity &caller, const Upl
     object.bucket = target.bucket;
     object.name = target.name;
     object.ownerId = caller.userId();
-    if (object.ownerId && isUuidText(*object.ownerId)) {
+    if (object.ownerId && jwt::isUuid(*object.ownerId)) {
         object.owner = object.ownerId;
     }
     object.version = prepared.version;
@@ -191,24 +172,24 @@ awaitable<http::Response> upload(StorageContext context, http::Request request, 
     const auto version = request.version();
     auto parsed = readUpload(request);
     if (const auto *error = std::get_if<StorageError>(&parsed)) {
-        co_return refuse(version, *error);
+        co_return errorResponse(version, *error);
     }
     const auto content = std::get<UploadContent>(std::move(parsed));
     if (content.bytes.size() > services.settings.maxUploadBytes) {
-        co_return refuse(version, payloadTooLarge());
+        co_return errorResponse(version, payloadTooLarge());
     }
     // Bucket settings are the server's to read: a caller may write objects without being able to
     // read the bucket's row.
-    auto lookup = one(findBucket(target.bucket));
+    auto lookup = db::one(findBucket(target.bucket));
     const auto bucket = co_await services.db.run(std::move(lookup));
     if (const auto refusal = checkBucket(bucket, content)) {
-        co_return refuse(version, *refusal);
+        co_return errorResponse(version, *refusal);
     }
 
     auto prepared = co_await asio::co_spawn(
         services.blocking, prepareOnPool(context.store, content.bytes), asio::use_awaitable);
     if (!prepared) {
-        co_return refuse(version, writeFailed());
+        co_return errorResponse(version, writeFailed());
     }
     const auto object = newObject(target, caller, content, *prepared);
     auto statements = uploadStatements(object, overwrite);
@@ -218,8 +199,8 @@ awaitable<http::Response> upload(StorageContext context, http::Request request, 
     db::RequestOutcome outcome;
     std::exception_ptr failure;
     try {
-        outcome
-            = co_await services.db.runAs(roleOf(caller), std::move(statements), std::move(check));
+        outcome = co_await services.db.runAs(db::roleOf(caller), std::move(statements),
+                                             std::move(check));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -232,7 +213,7 @@ awaitable<http::Response> upload(StorageContext context, http::Request request, 
         const auto refusal = uploadFailure(*error);
         co_await asio::co_spawn(services.blocking, abandonOnPool(context.store, *prepared),
                                 asio::use_awaitable);
-        co_return refuse(version, refusal);
+        co_return errorResponse(version, refusal);
     }
     const auto &results = std::get<Results>(outcome);
     co_await asio::co_spawn(

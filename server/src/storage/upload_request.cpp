@@ -1,11 +1,11 @@
 #include "storage/upload_request.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include <nlohmann/json.hpp>
 
 #include "jwt/jwt.h"
+#include "storage/header_text.h"
 #include "storage/multipart.h"
 
 namespace vendimo::storage {
@@ -14,26 +14,6 @@ namespace {
 constexpr std::size_t kMaxAttributeBytes = 256;
 constexpr std::string_view kDefaultContentType = "application/octet-stream";
 constexpr std::string_view kDefaultCacheControl = "no-cache";
-
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    for (auto &c : out) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return out;
-}
-
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // Stored attributes are sent back later as response headers: only printable ASCII may pass, so
 // a form field can never smuggle a line break into a header.
@@ -46,7 +26,7 @@ bool isHeaderSafe(std::string_view value)
 // The form's cacheControl field holds seconds ("3600"); a header holds the directive itself.
 std::string cacheControlFromField(std::string_view field)
 {
-    field = trim(field);
+    field = trim(field, kAnySpace);
     if (!field.empty()
         && std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return "max-age=" + std::string(field);
@@ -134,20 +114,21 @@ std::variant<UploadContent, StorageError> readUpload(const http::Request &reques
 {
     const auto contentType = http::header(request, "content-type");
     if (contentType
-        && lower(trim(contentType->substr(0, contentType->find(';')))) == "multipart/form-data") {
+        && lower(trim(contentType->substr(0, contentType->find(';')), kAnySpace))
+               == "multipart/form-data") {
         return fromForm(*contentType, request.body());
     }
     UploadContent content;
     content.bytes = request.body();
-    content.contentType = contentType && !trim(*contentType).empty()
-                              ? std::string(trim(*contentType))
+    content.contentType = contentType && !trim(*contentType, kAnySpace).empty()
+                              ? std::string(trim(*contentType, kAnySpace))
                               : std::string(kDefaultContentType);
     const auto cacheControl = http::header(request, "cache-control");
-    content.cacheControl = cacheControl && !trim(*cacheControl).empty()
-                               ? std::string(trim(*cacheControl))
+    content.cacheControl = cacheControl && !trim(*cacheControl, kAnySpace).empty()
+                               ? std::string(trim(*cacheControl, kAnySpace))
                                : std::string(kDefaultCacheControl);
     if (const auto metadata = http::header(request, "x-metadata")) {
-        auto decoded = decodeBase64(trim(*metadata));
+        auto decoded = decodeBase64(trim(*metadata, kAnySpace));
         content.userMetadataJson = decoded ? jsonObject(*decoded) : std::nullopt;
         if (!content.userMetadataJson) {
             return invalidRequest("x-metadata must be base64 of a JSON object");
@@ -162,10 +143,10 @@ bool mimeTypeAllowed(std::string_view contentType,
     if (!allowed || allowed->empty()) {
         return true;
     }
-    const auto type = lower(trim(contentType.substr(0, contentType.find(';'))));
+    const auto type = lower(trim(contentType.substr(0, contentType.find(';')), kAnySpace));
     const auto slash = type.find('/');
     for (const auto &entry : *allowed) {
-        const auto wanted = lower(trim(entry));
+        const auto wanted = lower(trim(entry, kAnySpace));
         if (wanted == type) {
             return true;
         }
@@ -180,7 +161,7 @@ bool mimeTypeAllowed(std::string_view contentType,
 
 bool isTrue(std::optional<std::string_view> headerValue)
 {
-    return headerValue && lower(trim(*headerValue)) == "true";
+    return headerValue && lower(trim(*headerValue, kAnySpace)) == "true";
 }
 
 } // namespace vendimo::storage

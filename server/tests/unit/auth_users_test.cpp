@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "auth/users.h"
+#include "jwt/identity.h"
 
 namespace {
 
 using namespace vendimo::auth;
+using vendimo::jwt::isUuid;
 
 // 262 characters: longer than an address may be.
 std::string tooLongEmail()
