@@ -89,6 +89,8 @@ set(VENDIMO_UI_SOURCES
     ${VENDIMO_UI_ROOT}/src/shared/widgets/snack_bar_host.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/text_field.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/text_field.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/text_label.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/text_label.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/time_picker_dialog.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/time_picker_dialog.h
     ${VENDIMO_UI_ROOT}/src/shared/navigation/app_navigation.cpp

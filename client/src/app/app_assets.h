@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/utils/asset_names.h"
+
 #include <QPixmap>
 #include <QString>
 
@@ -8,18 +10,14 @@
 class AppAssets
 {
 public:
-    static constexpr QLatin1String brandBackground{"assets/branding/vendimo_fundo_pc.png"};
-    static constexpr QLatin1String splashPicture{"assets/branding/vendimo_abertura_pc.png"};
-    static constexpr QLatin1String appIcon{"assets/branding/vendimo_icone.png"};
-    static constexpr QLatin1String productPlaceholder{
-        "assets/placeholders/placeholder_produto.png"};
-    static constexpr QLatin1String customerPlaceholder{
-        "assets/placeholders/placeholder_cliente.png"};
-    static constexpr QLatin1String supplierPlaceholder{
-        "assets/placeholders/placeholder_fornecedor.png"};
-    static constexpr QLatin1String servicePlaceholder{
-        "assets/placeholders/placeholder_servico.png"};
-    static constexpr QLatin1String receiptPlaceholder{"assets/placeholders/placeholder_recibo.png"};
+    static constexpr QLatin1String brandBackground = AssetNames::brandBackground;
+    static constexpr QLatin1String splashPicture = AssetNames::splashPicture;
+    static constexpr QLatin1String appIcon = AssetNames::appIcon;
+    static constexpr QLatin1String productPlaceholder = AssetNames::productPlaceholder;
+    static constexpr QLatin1String customerPlaceholder = AssetNames::customerPlaceholder;
+    static constexpr QLatin1String supplierPlaceholder = AssetNames::supplierPlaceholder;
+    static constexpr QLatin1String servicePlaceholder = AssetNames::servicePlaceholder;
+    static constexpr QLatin1String receiptPlaceholder = AssetNames::receiptPlaceholder;
 
     // Registers the compiled-in resources; static libraries drop them unless asked for once.
     static void ensureLoaded();

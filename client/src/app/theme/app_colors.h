@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QRgb>
 
 // Colour roles of the program's one theme: the Material 3 light scheme (tonal-spot variant,
@@ -59,5 +60,13 @@ inline constexpr QRgb tertiaryFixed = 0xfff9d8fd;
 inline constexpr QRgb tertiaryFixedDim = 0xffdcbce1;
 inline constexpr QRgb onTertiaryFixed = 0xff28132f;
 inline constexpr QRgb onTertiaryFixedVariant = 0xff563e5c;
+
+// A role at a fraction of full opacity, as state layers and disabled colours use it.
+inline QColor withAlpha(QRgb rgb, qreal alpha)
+{
+    QColor color(rgb);
+    color.setAlphaF(static_cast<float>(alpha));
+    return color;
+}
 
 } // namespace AppColors

@@ -11,13 +11,6 @@
 
 namespace {
 
-QColor withAlpha(QRgb rgb, qreal alpha)
-{
-    QColor color(rgb);
-    color.setAlphaF(static_cast<float>(alpha));
-    return color;
-}
-
 QString hex(QRgb rgb)
 {
     return QColor(rgb).name();

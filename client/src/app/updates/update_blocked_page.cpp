@@ -5,6 +5,7 @@
 #include "app/theme/material_icon.h"
 #include "shared/services/app_policies.h"
 #include "shared/widgets/material_button.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,28 +16,14 @@ namespace {
 constexpr int padding = 32;
 constexpr int iconSize = 72;
 constexpr int maxTextWidth = 480;
-
-QLabel *textLabel(const QString &text, TextStyle style, QRgb color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(AppTypography::font(style));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(color));
-    label->setPalette(palette);
-    return label;
-}
+constexpr LabelFlags centredText = LabelFlag::WordWrap | LabelFlag::Centred;
 
 } // namespace
 
 UpdateBlockedPage::UpdateBlockedPage(const QString &downloadLink, QWidget *parent)
     : QWidget(parent)
 {
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(AppColors::surface));
-    setPalette(background);
+    fillBackground(this, AppColors::surface);
 
     // Wrapped labels need their width from the layout, not an alignment, to get their height.
     auto *column = new QWidget(this);
@@ -60,14 +47,15 @@ UpdateBlockedPage::UpdateBlockedPage(const QString &downloadLink, QWidget *paren
                                          devicePixelRatioF()));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     layout->addSpacing(24);
-    layout->addWidget(textLabel(QStringLiteral("Atualização necessária"), TextStyle::HeadlineSmall,
-                                AppColors::onSurface, this));
+    layout->addWidget(makeTextLabel(QStringLiteral("Atualização necessária"),
+                                    TextStyle::HeadlineSmall, AppColors::onSurface, centredText,
+                                    this));
     layout->addSpacing(16);
     layout->addWidget(
-        textLabel(QStringLiteral("Seu app está desatualizado e não pode continuar sem a versão "
-                                 "mais recente.\n\nBaixe a nova versão do Vendimo para Windows "
-                                 "e instale para seguir usando o sistema."),
-                  TextStyle::BodyLarge, AppColors::onSurfaceVariant, this));
+        makeTextLabel(QStringLiteral("Seu app está desatualizado e não pode continuar sem a "
+                                     "versão mais recente.\n\nBaixe a nova versão do Vendimo "
+                                     "para Windows e instale para seguir usando o sistema."),
+                      TextStyle::BodyLarge, AppColors::onSurfaceVariant, centredText, this));
     layout->addSpacing(32);
 
     const QString link = downloadLink.trimmed();
@@ -79,9 +67,10 @@ UpdateBlockedPage::UpdateBlockedPage(const QString &downloadLink, QWidget *paren
                 [link] { AppPolicies::open(link); });
         layout->addWidget(m_downloadButton, 0, Qt::AlignHCenter);
     } else {
-        m_missingLink = textLabel(QStringLiteral("Link de download ainda não configurado — "
-                                                 "contate o suporte."),
-                                  TextStyle::BodySmall, AppColors::onSurfaceVariant, this);
+        m_missingLink
+            = makeTextLabel(QStringLiteral("Link de download ainda não configurado — "
+                                           "contate o suporte."),
+                            TextStyle::BodySmall, AppColors::onSurfaceVariant, centredText, this);
         layout->addWidget(m_missingLink);
     }
 }

@@ -31,6 +31,7 @@
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
+#include "shared/widgets/text_label.h"
 #include "shared/widgets/time_picker_dialog.h"
 
 #include <QGridLayout>
@@ -66,19 +67,9 @@ const QList<StateColumn> &interactionStates()
     return states;
 }
 
-QLabel *label(const QString &text, TextStyle style, QRgb color, QWidget *parent = nullptr)
-{
-    auto *result = new QLabel(text, parent);
-    result->setFont(AppTypography::font(style));
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, color);
-    result->setPalette(palette);
-    return result;
-}
-
 QLabel *caption(const QString &text)
 {
-    return label(text, TextStyle::LabelMedium, AppColors::onSurfaceVariant);
+    return makeTextLabel(text, TextStyle::LabelMedium, AppColors::onSurfaceVariant);
 }
 
 QWidget *applyState(QWidget *widget, const StateColumn &state)
@@ -451,8 +442,8 @@ Card *card(Card::Variant variant, const QString &title, const QString &value)
     auto *inner = new QVBoxLayout(result);
     inner->setContentsMargins(16, 12, 16, 12);
     inner->setSpacing(4);
-    inner->addWidget(label(title, TextStyle::TitleSmall, AppColors::onSurfaceVariant));
-    inner->addWidget(label(value, TextStyle::HeadlineSmall, AppColors::onSurface));
+    inner->addWidget(makeTextLabel(title, TextStyle::TitleSmall, AppColors::onSurfaceVariant));
+    inner->addWidget(makeTextLabel(value, TextStyle::HeadlineSmall, AppColors::onSurface));
     result->setMinimumWidth(168);
     return result;
 }
@@ -559,10 +550,7 @@ QWidget *progressSection()
     auto *determinate = new CircularProgress;
     determinate->setValue(0.65);
     auto *onBrand = new QWidget;
-    onBrand->setAutoFillBackground(true);
-    QPalette brand = onBrand->palette();
-    brand.setColor(QPalette::Window, QColor(AppColors::seed));
-    onBrand->setPalette(brand);
+    fillBackground(onBrand, AppColors::seed);
     auto *brandLayout = new QVBoxLayout(onBrand);
     auto *white = new CircularProgress(onBrand);
     white->setDiameter(48);
@@ -632,10 +620,7 @@ QWidget *navigationSection()
 
     auto *divider = new QWidget;
     divider->setFixedWidth(1);
-    divider->setAutoFillBackground(true);
-    QPalette dividerPalette = divider->palette();
-    dividerPalette.setColor(QPalette::Window, AppColors::outlineVariant);
-    divider->setPalette(dividerPalette);
+    fillBackground(divider, AppColors::outlineVariant);
 
     auto *back = new AppBar(QStringLiteral("Produtos"));
     back->setBackButton(AppBar::BackButton::Always);
@@ -669,10 +654,7 @@ QWidget *navigationSection()
 
     // A window-like frame: the shell's surface, on which rail and bars sit.
     auto *frame = new QWidget;
-    frame->setAutoFillBackground(true);
-    QPalette framePalette = frame->palette();
-    framePalette.setColor(QPalette::Window, AppColors::surface);
-    frame->setPalette(framePalette);
+    fillBackground(frame, AppColors::surface);
     auto *layout = new QHBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -689,8 +671,8 @@ QWidget *sheetContent()
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 16);
     layout->setSpacing(0);
-    auto *title
-        = label(QStringLiteral("Forma de pagamento"), TextStyle::TitleLarge, AppColors::onSurface);
+    auto *title = makeTextLabel(QStringLiteral("Forma de pagamento"), TextStyle::TitleLarge,
+                                AppColors::onSurface);
     title->setContentsMargins(16, 0, 16, 12);
     layout->addWidget(title);
     const QList<std::pair<const char *, const char *>> methods
@@ -769,7 +751,7 @@ void KitGallery::addSection(const QString &name, const QString &title, QWidget *
     auto *layout = new QVBoxLayout(section);
     layout->setContentsMargins(24, 20, 24, 24);
     layout->setSpacing(16);
-    layout->addWidget(label(title, TextStyle::TitleLarge, AppColors::onSurface));
+    layout->addWidget(makeTextLabel(title, TextStyle::TitleLarge, AppColors::onSurface));
     body->setParent(section);
     layout->addWidget(body);
     m_content->layout()->addWidget(section);

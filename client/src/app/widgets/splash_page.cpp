@@ -4,6 +4,7 @@
 #include "app/theme/app_colors.h"
 #include "app/theme/app_typography.h"
 #include "shared/widgets/circular_progress.h"
+#include "shared/widgets/text_label.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -32,9 +33,7 @@ SplashPage::SplashPage(const QString &message, QWidget *parent)
     font.setPixelSize(14);
     m_message->setFont(font);
     m_message->setAlignment(Qt::AlignCenter);
-    QPalette palette = m_message->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    m_message->setPalette(palette);
+    setTextColor(m_message, Qt::white);
     // A soft dark halo keeps white text readable over the light parts of the picture.
     auto *shadow = new QGraphicsDropShadowEffect(m_message);
     shadow->setColor(QColor(0, 0, 0, qRound(0.54 * 255)));

@@ -1,8 +1,10 @@
 #include "features/auth/access_form_page.h"
 
 #include "app/theme/app_colors.h"
+#include "app/theme/app_typography.h"
 #include "app/theme/material_icon.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,10 +20,7 @@ constexpr int iconSize = 64;
 AccessFormPage::AccessFormPage(const QString &appBarTitle, int columnWidth, QWidget *parent)
     : Page(parent)
 {
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(AppColors::surface));
-    setPalette(background);
+    fillBackground(this, AppColors::surface);
 
     auto *form = new QWidget;
     form->setMaximumWidth(columnWidth);
@@ -69,19 +68,6 @@ QString AccessFormPage::intro() const
     return m_intro ? m_intro->text() : QString();
 }
 
-QLabel *AccessFormPage::centredLabel(const QString &text, TextStyle style, QRgb color,
-                                     QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(AppTypography::font(style));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(color));
-    label->setPalette(palette);
-    return label;
-}
-
 void AccessFormPage::setHeader(const QString &iconName, const QString &heading,
                                const QString &intro)
 {
@@ -93,8 +79,9 @@ void AccessFormPage::setHeader(const QString &iconName, const QString &heading,
     auto *icon = new QLabel;
     icon->setPixmap(MaterialIcon::pixmap(iconName, QColor(AppColors::primary), iconSize,
                                          devicePixelRatioF()));
-    m_heading = centredLabel(heading, TextStyle::HeadlineSmall, AppColors::onSurface);
-    m_intro = centredLabel(intro, TextStyle::BodyLarge, AppColors::onSurfaceVariant);
+    const LabelFlags centredText = LabelFlag::WordWrap | LabelFlag::Centred;
+    m_heading = makeTextLabel(heading, TextStyle::HeadlineSmall, AppColors::onSurface, centredText);
+    m_intro = makeTextLabel(intro, TextStyle::BodyLarge, AppColors::onSurfaceVariant, centredText);
     int at = 0;
     m_column->insertWidget(at++, icon, 0, Qt::AlignHCenter);
     m_column->insertSpacing(at++, 12);

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "app/theme/app_typography.h"
 #include "shared/navigation/page.h"
-
-#include <QColor>
 
 class AppBar;
 class QLabel;
@@ -24,10 +21,6 @@ public:
     AppBar *appBar() const { return m_appBar; }
     QString heading() const;
     QString intro() const;
-
-    // A centred, wrapping label in the program's type scale.
-    static QLabel *centredLabel(const QString &text, TextStyle style, QRgb color,
-                                QWidget *parent = nullptr);
 
 protected:
     QVBoxLayout *column() const { return m_column; }

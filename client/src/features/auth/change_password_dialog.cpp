@@ -6,6 +6,7 @@
 #include "shared/data/auth_repository.h"
 #include "shared/errors/map_error.h"
 #include "shared/widgets/text_field.h"
+#include "shared/widgets/text_label.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -31,12 +32,8 @@ ChangePasswordDialog::ChangePasswordDialog(QWidget *context, AuthRepository &aut
     m_confirmation = new TextField(QStringLiteral("Confirmar nova senha"));
     m_confirmation->setPasswordMode(true);
     AccessRules::linkPasswordVisibility(m_password, m_confirmation);
-    m_error = new QLabel;
-    m_error->setFont(AppTypography::font(TextStyle::BodyMedium));
-    m_error->setWordWrap(true);
-    QPalette errorColors = m_error->palette();
-    errorColors.setColor(QPalette::WindowText, QColor(AppColors::error));
-    m_error->setPalette(errorColors);
+    m_error
+        = makeTextLabel(QString(), TextStyle::BodyMedium, AppColors::error, LabelFlag::WordWrap);
     m_error->hide();
     layout->addWidget(m_password);
     layout->addWidget(m_confirmation);

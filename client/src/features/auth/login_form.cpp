@@ -15,6 +15,7 @@
 #include "shared/widgets/check_box.h"
 #include "shared/widgets/material_button.h"
 #include "shared/widgets/text_field.h"
+#include "shared/widgets/text_label.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -43,11 +44,13 @@ LoginForm::LoginForm(AuthRepository &auth, QWidget *parent)
                                          iconSize, devicePixelRatioF()));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     layout->addSpacing(12);
-    layout->addWidget(AccessFormPage::centredLabel(QStringLiteral("Vendimo"), TextStyle::HeadlineMedium,
-                                   AppColors::onSurface, this));
+    const LabelFlags centredText = LabelFlag::WordWrap | LabelFlag::Centred;
+    layout->addWidget(makeTextLabel(QStringLiteral("Vendimo"), TextStyle::HeadlineMedium,
+                                    AppColors::onSurface, centredText, this));
     layout->addSpacing(4);
-    layout->addWidget(AccessFormPage::centredLabel(QStringLiteral("Entre com o seu e-mail e senha."),
-                                   TextStyle::BodyLarge, AppColors::onSurfaceVariant, this));
+    layout->addWidget(makeTextLabel(QStringLiteral("Entre com o seu e-mail e senha."),
+                                    TextStyle::BodyLarge, AppColors::onSurfaceVariant, centredText,
+                                    this));
     layout->addSpacing(24);
 
     m_email = new TextField(QStringLiteral("E-mail"), this);
@@ -86,10 +89,10 @@ LoginForm::LoginForm(AuthRepository &auth, QWidget *parent)
     layout->addWidget(m_createAccount, 0, Qt::AlignHCenter);
     layout->addSpacing(16);
 
-    m_links = AccessFormPage::centredLabel(QStringLiteral("<a href=\"%1\">Política de Privacidade</a> · "
-                                          "<a href=\"%2\">Termos de Uso</a>")
-                               .arg(privacyLink, termsLink),
-                           TextStyle::BodySmall, AppColors::onSurfaceVariant, this);
+    m_links = makeTextLabel(QStringLiteral("<a href=\"%1\">Política de Privacidade</a> · "
+                                           "<a href=\"%2\">Termos de Uso</a>")
+                                .arg(privacyLink, termsLink),
+                            TextStyle::BodySmall, AppColors::onSurfaceVariant, centredText, this);
     m_links->setTextFormat(Qt::RichText);
     QPalette linkPalette = m_links->palette();
     linkPalette.setColor(QPalette::Link, QColor(AppColors::primary));

@@ -4,6 +4,7 @@
 #include "app/theme/app_typography.h"
 #include "app/theme/material_icon.h"
 #include "shared/widgets/material_button.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,18 +14,7 @@
 namespace {
 
 constexpr int columnWidth = 460;
-
-QLabel *centredLabel(const QString &text, TextStyle style, QRgb color)
-{
-    auto *label = new QLabel(text);
-    label->setFont(AppTypography::font(style));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(color));
-    label->setPalette(palette);
-    return label;
-}
+constexpr LabelFlags centredText = LabelFlag::WordWrap | LabelFlag::Centred;
 
 } // namespace
 
@@ -33,10 +23,7 @@ MaintenanceBlockedPage::MaintenanceBlockedPage(const QString &message, std::func
     : QWidget(parent)
     , m_onReload(std::move(reload))
 {
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(AppColors::surface));
-    setPalette(background);
+    fillBackground(this, AppColors::surface);
 
     auto *column = new QWidget;
     column->setMaximumWidth(columnWidth);
@@ -48,13 +35,13 @@ MaintenanceBlockedPage::MaintenanceBlockedPage(const QString &message, std::func
                                          devicePixelRatioF()));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     layout->addSpacing(16);
-    layout->addWidget(centredLabel(QStringLiteral("Sistema em manutenção"),
-                                   TextStyle::HeadlineSmall, AppColors::onSurface));
+    layout->addWidget(makeTextLabel(QStringLiteral("Sistema em manutenção"),
+                                    TextStyle::HeadlineSmall, AppColors::onSurface, centredText));
     layout->addSpacing(12);
     const QString text = message.trimmed().isEmpty()
                              ? QStringLiteral("Estamos em manutenção. Tente novamente em breve.")
                              : message;
-    m_message = centredLabel(text, TextStyle::BodyLarge, AppColors::onSurfaceVariant);
+    m_message = makeTextLabel(text, TextStyle::BodyLarge, AppColors::onSurfaceVariant, centredText);
     layout->addWidget(m_message);
     layout->addSpacing(24);
     m_reload = new MaterialButton(MaterialButton::Variant::Filled, QStringLiteral("Recarregar"));

@@ -4,6 +4,7 @@
 #include "app/theme/app_typography.h"
 #include "app/theme/material_icon.h"
 #include "shared/widgets/material_button.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,10 +25,7 @@ SessionErrorPage::SessionErrorPage(const std::optional<AppFailure> &failure,
     , m_onRetry(std::move(retry))
     , m_onOtherAccount(std::move(otherAccount))
 {
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(AppColors::surface));
-    setPalette(background);
+    fillBackground(this, AppColors::surface);
 
     const bool offline = failure && failure->code() == QStringLiteral("ERR_OFFLINE");
     m_iconName = offline ? QStringLiteral("wifi_off") : QStringLiteral("error");
@@ -45,13 +43,8 @@ SessionErrorPage::SessionErrorPage(const std::optional<AppFailure> &failure,
     const QString text = failure && !failure->message().isEmpty()
                              ? failure->message()
                              : QStringLiteral("Não foi possível carregar sua sessão.");
-    m_message = new QLabel(text);
-    m_message->setFont(AppTypography::font(TextStyle::BodyLarge));
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setWordWrap(true);
-    QPalette messagePalette = m_message->palette();
-    messagePalette.setColor(QPalette::WindowText, QColor(AppColors::error));
-    m_message->setPalette(messagePalette);
+    m_message = makeTextLabel(text, TextStyle::BodyLarge, AppColors::error,
+                              LabelFlag::WordWrap | LabelFlag::Centred);
     layout->addWidget(m_message);
     layout->addSpacing(24);
 

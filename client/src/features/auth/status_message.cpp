@@ -2,6 +2,7 @@
 
 #include "app/theme/app_colors.h"
 #include "app/theme/app_typography.h"
+#include "shared/widgets/text_label.h"
 
 StatusMessage::StatusMessage(QRgb neutralColor, QWidget *parent)
     : QLabel(parent)
@@ -17,9 +18,7 @@ void StatusMessage::showMessage(const QString &message, bool isError)
 {
     m_isError = isError;
     setText(message);
-    QPalette colors = palette();
-    colors.setColor(QPalette::WindowText, QColor(isError ? AppColors::error : m_neutralColor));
-    setPalette(colors);
+    setTextColor(this, QColor(isError ? AppColors::error : m_neutralColor));
     setVisible(!message.isEmpty());
 }
 

@@ -12,6 +12,7 @@
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/load_error_view.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,17 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *textLabel(const QString &text, TextStyle style, QRgb color)
-{
-    auto *label = new QLabel(text);
-    label->setFont(AppTypography::font(style));
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(color));
-    label->setPalette(palette);
-    return label;
-}
 
 QLabel *iconLabel(const QString &name, QRgb color, qreal ratio)
 {
@@ -51,8 +41,8 @@ NotificationsSheet::NotificationsSheet(std::shared_ptr<NotificationsRepository> 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 0, 16, 16);
     layout->setSpacing(12);
-    layout->addWidget(
-        textLabel(QStringLiteral("Notificações"), TextStyle::TitleLarge, AppColors::onSurface));
+    layout->addWidget(makeTextLabel(QStringLiteral("Notificações"), TextStyle::TitleLarge,
+                                    AppColors::onSurface, LabelFlag::WordWrap));
 
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -95,8 +85,8 @@ void NotificationsSheet::clearBody()
 
 void NotificationsSheet::showMessage(const QString &text)
 {
-    QLabel *label = textLabel(text, TextStyle::BodyLarge, AppColors::onSurfaceVariant);
-    label->setAlignment(Qt::AlignCenter);
+    QLabel *label = makeTextLabel(text, TextStyle::BodyLarge, AppColors::onSurfaceVariant,
+                                  LabelFlag::WordWrap | LabelFlag::Centred);
     m_body->addStretch(1);
     m_body->addWidget(label);
     m_body->addStretch(1);
@@ -143,10 +133,10 @@ QCoro::Task<void> NotificationsSheet::load()
                 iconLabel(QStringLiteral("push_pin"), AppColors::onSecondaryContainer, ratio));
             auto *texts = new QVBoxLayout;
             texts->setSpacing(4);
-            texts->addWidget(textLabel(QStringLiteral("Comunicado"), TextStyle::TitleMedium,
-                                       AppColors::onSecondaryContainer));
-            texts->addWidget(textLabel(*notices->announcement, TextStyle::BodyMedium,
-                                       AppColors::onSecondaryContainer));
+            texts->addWidget(makeTextLabel(QStringLiteral("Comunicado"), TextStyle::TitleMedium,
+                                           AppColors::onSecondaryContainer, LabelFlag::WordWrap));
+            texts->addWidget(makeTextLabel(*notices->announcement, TextStyle::BodyMedium,
+                                           AppColors::onSecondaryContainer, LabelFlag::WordWrap));
             row->addLayout(texts, 1);
             m_body->addWidget(card);
             m_cardTitles << QStringLiteral("Comunicado");
@@ -159,10 +149,11 @@ QCoro::Task<void> NotificationsSheet::load()
             row->addWidget(iconLabel(QStringLiteral("notifications"), AppColors::primary, ratio));
             auto *texts = new QVBoxLayout;
             texts->setSpacing(4);
-            texts->addWidget(textLabel(notice.title, TextStyle::TitleMedium, AppColors::onSurface));
+            texts->addWidget(makeTextLabel(notice.title, TextStyle::TitleMedium,
+                                           AppColors::onSurface, LabelFlag::WordWrap));
             if (!notice.body.isEmpty())
-                texts->addWidget(
-                    textLabel(notice.body, TextStyle::BodyMedium, AppColors::onSurfaceVariant));
+                texts->addWidget(makeTextLabel(notice.body, TextStyle::BodyMedium,
+                                               AppColors::onSurfaceVariant, LabelFlag::WordWrap));
             row->addLayout(texts, 1);
             auto *close = new IconButton(QStringLiteral("close"));
             close->setToolTip(QStringLiteral("Retirar notificação"));

@@ -16,6 +16,7 @@
 #include "shared/widgets/navigation_bar.h"
 #include "shared/widgets/navigation_item.h"
 #include "shared/widgets/navigation_rail.h"
+#include "shared/widgets/text_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -42,10 +43,7 @@ MainShell::MainShell(ShellAccess access, std::shared_ptr<NotificationsRepository
     , m_notifications(notifications ? std::move(notifications)
                                     : std::make_shared<NotificationsRepository>())
 {
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(AppColors::surface));
-    setPalette(background);
+    fillBackground(this, AppColors::surface);
 
     m_appBar = new AppBar(QString(), this);
     m_appBar->setBackButton(AppBar::BackButton::Never);
@@ -67,10 +65,7 @@ MainShell::MainShell(ShellAccess access, std::shared_ptr<NotificationsRepository
 
     m_divider = new QFrame(this);
     m_divider->setFixedWidth(1);
-    m_divider->setAutoFillBackground(true);
-    QPalette dividerPalette = m_divider->palette();
-    dividerPalette.setColor(QPalette::Window, QColor(AppColors::outlineVariant));
-    m_divider->setPalette(dividerPalette);
+    fillBackground(m_divider, AppColors::outlineVariant);
 
     m_bar = new NavigationBar(this);
 

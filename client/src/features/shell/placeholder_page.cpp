@@ -2,6 +2,7 @@
 
 #include "app/theme/app_colors.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/text_label.h"
 
 #include <QVBoxLayout>
 
@@ -9,10 +10,7 @@ PlaceholderPage::PlaceholderPage(const QString &title, bool withAppBar, QWidget 
     : Page(parent)
     , m_title(title)
 {
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(AppColors::surface));
-    setPalette(background);
+    fillBackground(this, AppColors::surface);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include "features/tutorial/tutorial_keys.h"
 #include "shared/widgets/card.h"
 #include "shared/widgets/material_button.h"
+#include "shared/widgets/text_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -26,17 +27,11 @@ constexpr int shadeAlpha = 179;
 constexpr qreal holeRadius = 10;
 constexpr int outlineWidth = 2;
 
-QLabel *makeLabel(TextStyle style, QRgb color, bool bold = false)
+QFont weighted(TextStyle style, bool bold)
 {
-    auto *label = new QLabel;
     QFont font = AppTypography::font(style);
     font.setBold(bold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(color));
-    label->setPalette(palette);
-    label->setWordWrap(true);
-    return label;
+    return font;
 }
 
 } // namespace
@@ -55,9 +50,15 @@ TutorialOverlay::TutorialOverlay(TutorialController *controller, QWidget *host)
     auto *layout = new QVBoxLayout(m_card);
     layout->setContentsMargins(20, 18, 20, 12);
     layout->setSpacing(8);
-    m_badge = makeLabel(TextStyle::LabelMedium, AppColors::primary);
-    m_title = makeLabel(TextStyle::TitleMedium, AppColors::onSurface, true);
-    m_body = makeLabel(TextStyle::BodyMedium, AppColors::onSurfaceVariant);
+    // The card sets its own weights: a regular step badge under a bold title.
+    m_badge
+        = makeTextLabel(QString(), TextStyle::LabelMedium, AppColors::primary, LabelFlag::WordWrap);
+    m_badge->setFont(weighted(TextStyle::LabelMedium, false));
+    m_title = makeTextLabel(QString(), TextStyle::TitleMedium, AppColors::onSurface,
+                            LabelFlag::WordWrap);
+    m_title->setFont(weighted(TextStyle::TitleMedium, true));
+    m_body = makeTextLabel(QString(), TextStyle::BodyMedium, AppColors::onSurfaceVariant,
+                           LabelFlag::WordWrap);
     m_body->setTextFormat(Qt::RichText);
     layout->addWidget(m_badge);
     layout->addWidget(m_title);

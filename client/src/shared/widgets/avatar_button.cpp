@@ -81,11 +81,5 @@ void AvatarButton::paintStateLayer(QWidget *target)
     const QRectF circle((width() - side) / 2.0, (height() - side) / 2.0, side, side);
     const MaterialPaint::Interaction state
         = MaterialPaint::interaction(this, isDown(), MaterialPaint::hasVisibleFocus(this));
-    const qreal layer = MaterialPaint::stateLayerOpacity(state);
-    if (layer > 0.0)
-        MaterialPaint::fillRoundedRect(
-            painter, circle, side / 2.0,
-            MaterialPaint::withAlpha(AppColors::onSurfaceVariant, layer));
-    if (state.focused)
-        MaterialPaint::drawFocusRing(painter, circle, side / 2.0);
+    MaterialPaint::drawTargetState(painter, circle, QColor(AppColors::onSurfaceVariant), state);
 }

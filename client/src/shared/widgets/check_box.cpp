@@ -75,16 +75,11 @@ void CheckBox::paintEvent(QPaintEvent *)
         const QColor layerColor = m_error                    ? QColor(error)
                                   : checked != state.pressed ? QColor(primary)
                                                              : QColor(onSurface);
-        const qreal opacity = MaterialPaint::stateLayerOpacity(state);
-        if (opacity > 0.0)
-            MaterialPaint::fillRoundedRect(painter, target, targetSize / 2.0,
-                                           MaterialPaint::withAlpha(layerColor, opacity));
-        if (state.focused)
-            MaterialPaint::drawFocusRing(painter, target, targetSize / 2.0);
+        MaterialPaint::drawTargetState(painter, target, layerColor, state);
     }
 
     if (checked) {
-        const QColor fill = enabled ? accent : MaterialPaint::withAlpha(onSurface, 0.38);
+        const QColor fill = enabled ? accent : MaterialPaint::disabledContent();
         MaterialPaint::fillRoundedRect(painter, box, boxRadius, fill);
         QPainterPath mark;
         mark.moveTo(box.left() + 4.0, box.top() + 9.5);
@@ -101,7 +96,7 @@ void CheckBox::paintEvent(QPaintEvent *)
                         : state.hovered || state.pressed ? QColor(onSurface)
                                                          : QColor(onSurfaceVariant);
         if (!enabled)
-            border = MaterialPaint::withAlpha(onSurface, 0.38);
+            border = MaterialPaint::disabledContent();
         MaterialPaint::strokeRoundedRect(painter, box, boxRadius, border, 2.0);
     }
 

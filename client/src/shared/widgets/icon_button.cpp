@@ -67,12 +67,8 @@ void IconButton::paintEvent(QPaintEvent *)
     const QRectF circle((width() - side) / 2.0, (height() - side) / 2.0, side, side);
     const MaterialPaint::Interaction state =
         MaterialPaint::interaction(this, isDown(), MaterialPaint::hasVisibleFocus(this));
-    const qreal layer = isEnabled() ? MaterialPaint::stateLayerOpacity(state) : 0.0;
-    if (layer > 0.0)
-        MaterialPaint::fillRoundedRect(painter, circle, side / 2.0,
-                                       MaterialPaint::withAlpha(content, layer));
-    if (isEnabled() && state.focused)
-        MaterialPaint::drawFocusRing(painter, circle, side / 2.0);
+    if (isEnabled())
+        MaterialPaint::drawTargetState(painter, circle, content, state);
     const QString glyph = isChecked() && !m_checkedIconName.isEmpty() ? m_checkedIconName
                                                                        : m_iconName;
     const QRectF iconRect(circle.center().x() - m_iconSize / 2.0,

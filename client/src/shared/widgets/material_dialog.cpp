@@ -4,6 +4,7 @@
 #include "app/theme/app_shapes.h"
 #include "app/theme/app_typography.h"
 #include "shared/widgets/material_paint.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,18 +16,6 @@ namespace {
 constexpr int dialogMinimumWidth = 280;
 constexpr int dialogMaximumWidth = 560;
 
-QLabel *makeLabel(TextStyle style, QRgb color, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setFont(AppTypography::font(style));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    label->setWordWrap(true);
-    label->hide();
-    return label;
-}
-
 } // namespace
 
 MaterialDialog::MaterialDialog(QWidget *context, const QString &title)
@@ -36,12 +25,17 @@ MaterialDialog::MaterialDialog(QWidget *context, const QString &title)
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
 
-    m_title = makeLabel(TextStyle::HeadlineSmall, AppColors::onSurface, panel());
+    // Title and message stay hidden until they are given a text.
+    m_title = makeTextLabel(QString(), TextStyle::HeadlineSmall, AppColors::onSurface,
+                            LabelFlag::WordWrap, panel());
+    m_title->hide();
     layout->addWidget(m_title);
 
     m_body = new QVBoxLayout;
     m_body->setSpacing(16);
-    m_message = makeLabel(TextStyle::BodyMedium, AppColors::onSurfaceVariant, panel());
+    m_message = makeTextLabel(QString(), TextStyle::BodyMedium, AppColors::onSurfaceVariant,
+                              LabelFlag::WordWrap, panel());
+    m_message->hide();
     m_body->addWidget(m_message);
     layout->addLayout(m_body, 1);
 

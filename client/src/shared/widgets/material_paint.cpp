@@ -19,7 +19,7 @@ QColor withAlpha(const QColor &color, qreal alpha)
 
 QColor withAlpha(QRgb rgb, qreal alpha)
 {
-    return withAlpha(QColor(rgb), alpha);
+    return AppColors::withAlpha(rgb, alpha);
 }
 
 namespace {
@@ -166,6 +166,17 @@ bool hasVisibleFocus(const QWidget *widget)
 void drawFocusRing(QPainter &painter, const QRectF &rect, qreal radius)
 {
     strokeRoundedRect(painter, rect, radius, QColor(AppColors::secondary), 2.0);
+}
+
+void drawTargetState(QPainter &painter, const QRectF &target, const QColor &layerColor,
+                     const Interaction &state)
+{
+    const qreal radius = qMin(target.width(), target.height()) / 2.0;
+    const qreal opacity = stateLayerOpacity(state);
+    if (opacity > 0.0)
+        fillRoundedRect(painter, target, radius, withAlpha(layerColor, opacity));
+    if (state.focused)
+        drawFocusRing(painter, target, radius);
 }
 
 QColor disabledContent()

@@ -17,6 +17,7 @@ namespace MaterialPaint {
 
 enum class Elevation { Level0, Level1, Level2, Level3 };
 
+// The colour at `alpha` times its own opacity; a role is taken as opaque (AppColors::withAlpha).
 QColor withAlpha(const QColor &color, qreal alpha);
 QColor withAlpha(QRgb rgb, qreal alpha);
 
@@ -61,6 +62,12 @@ bool hasVisibleFocus(const QWidget *widget);
 
 // The keyboard focus indicator: a 2 px ring in the secondary colour just inside `rect`.
 void drawFocusRing(QPainter &painter, const QRectF &rect, qreal radius);
+
+// The hover, press and focus look of a round touch target (icon buttons, avatars, check boxes,
+// radio buttons): a circle of the state layer in `layerColor`, and the focus ring around it.
+// Controls draw it only while enabled.
+void drawTargetState(QPainter &painter, const QRectF &target, const QColor &layerColor,
+                     const Interaction &state);
 
 // Disabled content and container colours of every control.
 QColor disabledContent();

@@ -111,11 +111,11 @@ void MaterialSwitch::paintEvent(QPaintEvent *)
     if (!enabled) {
         MaterialPaint::fillRoundedRect(
             painter, track, radius,
-            on ? MaterialPaint::withAlpha(onSurface, 0.12)
+            on ? MaterialPaint::disabledContainer()
                : MaterialPaint::withAlpha(surfaceContainerHighest, 0.12));
         if (!on)
             MaterialPaint::strokeRoundedRect(painter, track, radius,
-                                             MaterialPaint::withAlpha(onSurface, 0.12), 2.0);
+                                             MaterialPaint::disabledContainer(), 2.0);
     } else if (on) {
         MaterialPaint::fillRoundedRect(painter, track, radius, QColor(primary));
     } else {
@@ -146,7 +146,7 @@ void MaterialSwitch::paintEvent(QPaintEvent *)
 
     QColor handle;
     if (!enabled)
-        handle = on ? QColor(surface) : MaterialPaint::withAlpha(onSurface, 0.38);
+        handle = on ? QColor(surface) : MaterialPaint::disabledContent();
     else if (on)
         handle = state.hovered || state.pressed || state.focused ? QColor(primaryContainer)
                                                                  : QColor(onPrimary);

@@ -3,30 +3,18 @@
 #include "app/theme/app_colors.h"
 #include "app/theme/app_typography.h"
 #include "shared/widgets/icon_button.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel *makeLabel(TextStyle style, QRgb color, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setFont(AppTypography::font(style));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-} // namespace
-
 PageBar::PageBar(QWidget *parent)
     : QWidget(parent)
-    , m_note(makeLabel(TextStyle::BodySmall, AppColors::onSurfaceVariant, this))
-    , m_text(makeLabel(TextStyle::BodyMedium, AppColors::onSurface, this))
+    , m_note(makeTextLabel(QString(), TextStyle::BodySmall, AppColors::onSurfaceVariant,
+                           LabelFlag::Centred, this))
+    , m_text(makeTextLabel(QString(), TextStyle::BodyMedium, AppColors::onSurface,
+                           LabelFlag::Centred, this))
     , m_previous(new IconButton(QStringLiteral("chevron_left"), this))
     , m_next(new IconButton(QStringLiteral("chevron_right"), this))
 {

@@ -3,21 +3,11 @@
 #include "app/theme/app_colors.h"
 #include "app/theme/app_typography.h"
 #include "shared/widgets/icon_button.h"
+#include "shared/widgets/text_label.h"
 
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
-
-namespace {
-
-void colorize(QWidget *widget, QRgb color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
-} // namespace
 
 PickerHeader PickerHeader::create(const QString &supportingText, QWidget *parent,
                                   bool withModeButton)
@@ -29,14 +19,12 @@ PickerHeader PickerHeader::create(const QString &supportingText, QWidget *parent
     layout->setHorizontalSpacing(8);
     layout->setVerticalSpacing(12);
 
-    auto *supporting = new QLabel(supportingText, header.widget);
-    supporting->setFont(AppTypography::font(TextStyle::LabelLarge));
-    colorize(supporting, AppColors::onSurfaceVariant);
+    QLabel *supporting = makeTextLabel(supportingText, TextStyle::LabelLarge,
+                                       AppColors::onSurfaceVariant, {}, header.widget);
     layout->addWidget(supporting, 0, 0, 1, 2);
 
-    header.headline = new QLabel(header.widget);
-    header.headline->setFont(AppTypography::font(TextStyle::HeadlineLarge));
-    colorize(header.headline, AppColors::onSurface);
+    header.headline = makeTextLabel(QString(), TextStyle::HeadlineLarge, AppColors::onSurface, {},
+                                    header.widget);
     layout->addWidget(header.headline, 1, 0);
 
     if (withModeButton) {
@@ -47,10 +35,7 @@ PickerHeader PickerHeader::create(const QString &supportingText, QWidget *parent
 
     auto *divider = new QFrame(header.widget);
     divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette palette = divider->palette();
-    palette.setColor(QPalette::Window, AppColors::outlineVariant);
-    divider->setPalette(palette);
+    fillBackground(divider, AppColors::outlineVariant);
     layout->addWidget(divider, 2, 0, 1, 2);
     layout->setColumnStretch(0, 1);
     return header;

@@ -2,6 +2,7 @@
 
 #include "app/theme/app_colors.h"
 #include "shared/services/photo_uploader.h"
+#include "shared/utils/asset_names.h"
 #include "shared/services/remote_image_loader.h"
 #include "shared/widgets/icon_button.h"
 
@@ -25,7 +26,7 @@ constexpr int kSwipeDistance = 40;
 ProductImageGallery::ProductImageGallery(const QStringList &imagePaths, int height, QWidget *parent)
     : QWidget(parent)
     , m_paths(imagePaths)
-    , m_placeholder(RemoteImageLoader::asset(QStringLiteral("assets/placeholders/placeholder_produto.png")))
+    , m_placeholder(RemoteImageLoader::asset(AssetNames::productPlaceholder))
 {
     setFixedHeight(height);
     setFocusPolicy(Qt::StrongFocus);

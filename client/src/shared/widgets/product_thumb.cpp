@@ -2,6 +2,7 @@
 
 #include "app/theme/app_colors.h"
 #include "shared/services/photo_uploader.h"
+#include "shared/utils/asset_names.h"
 #include "shared/services/remote_image_loader.h"
 
 #include <QPainter>
@@ -12,7 +13,7 @@ ProductThumb::ProductThumb(const std::optional<QString> &imagePath, int side, in
                            QWidget *parent)
     : QWidget(parent)
     , m_radius(radius)
-    , m_placeholder(RemoteImageLoader::asset(QStringLiteral("assets/placeholders/placeholder_produto.png")))
+    , m_placeholder(RemoteImageLoader::asset(AssetNames::productPlaceholder))
 {
     setFixedSize(side, side);
     setImagePath(imagePath);

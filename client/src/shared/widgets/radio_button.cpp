@@ -58,19 +58,14 @@ void RadioButton::paintEvent(QPaintEvent *)
 
     if (enabled) {
         const QColor layerColor = checked != state.pressed ? QColor(primary) : QColor(onSurface);
-        const qreal opacity = MaterialPaint::stateLayerOpacity(state);
-        if (opacity > 0.0)
-            MaterialPaint::fillRoundedRect(painter, target, targetSize / 2.0,
-                                           MaterialPaint::withAlpha(layerColor, opacity));
-        if (state.focused)
-            MaterialPaint::drawFocusRing(painter, target, targetSize / 2.0);
+        MaterialPaint::drawTargetState(painter, target, layerColor, state);
     }
 
     QColor color = checked                          ? QColor(primary)
                    : state.hovered || state.pressed ? QColor(onSurface)
                                                     : QColor(onSurfaceVariant);
     if (!enabled)
-        color = MaterialPaint::withAlpha(onSurface, 0.38);
+        color = MaterialPaint::disabledContent();
     const QRectF ring(centre.x() - ringDiameter / 2.0, centre.y() - ringDiameter / 2.0,
                       ringDiameter, ringDiameter);
     MaterialPaint::strokeRoundedRect(painter, ring, ringDiameter / 2.0, color, 2.0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/utils/asset_names.h"
 #include "shared/widgets/searchable_picker.h"
 
 #include <QCoroTask>
@@ -49,7 +50,7 @@ private:
     int m_current = -1;
     QString m_emptyChoiceText;
     QString m_searchLabel = QStringLiteral("Buscar...");
-    QString m_imageFallbackAsset = QStringLiteral("assets/placeholders/placeholder_produto.png");
+    QString m_imageFallbackAsset = AssetNames::productPlaceholder;
     TextField *m_field = nullptr;
     IconButton *m_clear = nullptr;
     bool m_opening = false;

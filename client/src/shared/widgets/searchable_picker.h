@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/utils/asset_names.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QString>
@@ -65,7 +67,7 @@ template<typename T>
 struct SearchablePickerOptions
 {
     std::function<QString(const T &)> imageOf;
-    QString imageFallbackAsset = QStringLiteral("assets/placeholders/placeholder_produto.png");
+    QString imageFallbackAsset = AssetNames::productPlaceholder;
     // Marks the current choice with a check.
     std::function<bool(const T &)> isSelected;
 };

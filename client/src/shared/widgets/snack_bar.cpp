@@ -6,6 +6,7 @@
 #include "shared/widgets/material_button.h"
 #include "shared/widgets/material_paint.h"
 #include "shared/widgets/snack_bar_host.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,9 +24,7 @@ SnackBar::SnackBar(const QString &message, const QString &actionText, QWidget *p
 
     m_label->setFont(AppTypography::font(TextStyle::BodyMedium));
     m_label->setWordWrap(true);
-    QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, AppColors::inverseOnSurface);
-    m_label->setPalette(palette);
+    setTextColor(m_label, AppColors::inverseOnSurface);
     m_label->setMinimumHeight(36);
     layout->addWidget(m_label, 1);
 

@@ -3,6 +3,7 @@
 #include "app/theme/app_colors.h"
 #include "app/theme/app_typography.h"
 #include "shared/widgets/picker_header.h"
+#include "shared/widgets/text_label.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -34,13 +35,10 @@ TimePickerDialog::TimePickerDialog(QWidget *context, const QTime &initial)
     auto *captionLayout = new QHBoxLayout(captions);
     captionLayout->setContentsMargins(0, 0, 0, 0);
     for (const QString &text : {QStringLiteral("Hora"), QStringLiteral("Minuto")}) {
-        auto *caption = new QLabel(text, captions);
-        caption->setFont(AppTypography::font(TextStyle::BodySmall));
-        QPalette palette = caption->palette();
-        palette.setColor(QPalette::WindowText, AppColors::onSurfaceVariant);
-        caption->setPalette(palette);
-        caption->setAlignment(Qt::AlignCenter);
-        captionLayout->addWidget(caption, 1);
+        captionLayout->addWidget(makeTextLabel(text, TextStyle::BodySmall,
+                                               AppColors::onSurfaceVariant, LabelFlag::Centred,
+                                               captions),
+                                 1);
     }
     auto *content = new QWidget(panel());
     auto *contentLayout = new QVBoxLayout(content);
