@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -61,6 +62,70 @@ ResultPtr exec(PGconn *conn, const std::string &sql, const std::vector<std::stri
     return result;
 }
 
+struct MigrationFile
+{
+    std::string name; // "<directory label>/<file name>"
+    std::string text;
+    std::string checksum;
+};
+
+// The .sql files of one directory, in name order.
+std::vector<MigrationFile> filesOf(const std::string &label, const std::filesystem::path &directory)
+{
+    std::vector<std::filesystem::path> paths;
+    if (std::filesystem::is_directory(directory)) {
+        for (const auto &entry : std::filesystem::directory_iterator(directory)) {
+            if (entry.is_regular_file() && entry.path().extension() == ".sql") {
+                paths.push_back(entry.path());
+            }
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    std::vector<MigrationFile> files;
+    for (const auto &path : paths) {
+        auto text = readFile(path);
+        auto checksum = sha256Hex(text);
+        files.push_back({label + "/" + path.filename().string(), std::move(text), std::move(checksum)});
+    }
+    return files;
+}
+
+// Checksums of every applied file, by name.
+std::map<std::string, std::string> appliedFiles(PGconn *conn)
+{
+    std::map<std::string, std::string> applied;
+    auto rows = exec(conn, "select name, checksum from vendimo_migrations.applied");
+    for (int i = 0; i < PQntuples(rows.get()); ++i) {
+        applied.emplace(PQgetvalue(rows.get(), i, 0), PQgetvalue(rows.get(), i, 1));
+    }
+    return applied;
+}
+
+// Refuses the run before anything is applied when an applied file changed, or when a new file
+// sorts before the newest applied file of its directory: a fresh database would run that file
+// earlier than the existing ones did, so the two would no longer be built by the same steps.
+void checkOrder(const std::vector<MigrationFile> &files,
+                const std::map<std::string, std::string> &applied)
+{
+    const MigrationFile *newestApplied = nullptr;
+    for (const auto &file : files) {
+        if (const auto it = applied.find(file.name); it != applied.end()) {
+            if (it->second != file.checksum) {
+                throw std::runtime_error(file.name + " was changed after it was applied; "
+                                                     "write a new migration instead");
+            }
+            newestApplied = &file;
+        }
+    }
+    for (const auto &file : files) {
+        if (newestApplied && file.name < newestApplied->name && !applied.contains(file.name)) {
+            throw std::runtime_error(file.name + " sorts before " + newestApplied->name
+                                     + ", which is already applied; "
+                                       "give the new migration a name that sorts last");
+        }
+    }
+}
+
 } // namespace
 
 MigrationReport migrate(const std::string &conninfo,
@@ -81,41 +146,29 @@ MigrationReport migrate(const std::string &conninfo,
 
     MigrationReport report;
     try {
+        const auto applied = appliedFiles(conn.get());
+        std::vector<std::vector<MigrationFile>> plan;
         for (const auto &[label, directory] : directories) {
-            std::vector<std::filesystem::path> files;
-            if (std::filesystem::is_directory(directory)) {
-                for (const auto &entry : std::filesystem::directory_iterator(directory)) {
-                    if (entry.is_regular_file() && entry.path().extension() == ".sql") {
-                        files.push_back(entry.path());
-                    }
-                }
-            }
-            std::sort(files.begin(), files.end());
+            plan.push_back(filesOf(label, directory));
+            checkOrder(plan.back(), applied);
+        }
+        for (const auto &files : plan) {
             for (const auto &file : files) {
-                const std::string name = label + "/" + file.filename().string();
-                const std::string text = readFile(file);
-                const std::string checksum = sha256Hex(text);
-                auto known = exec(conn.get(), "select checksum from vendimo_migrations.applied where name = $1",
-                                  {name});
-                if (PQntuples(known.get()) == 1) {
-                    if (checksum != PQgetvalue(known.get(), 0, 0)) {
-                        throw std::runtime_error(name + " was changed after it was applied; "
-                                                        "write a new migration instead");
-                    }
-                    report.skipped.push_back(name);
+                if (applied.contains(file.name)) {
+                    report.skipped.push_back(file.name);
                     continue;
                 }
                 exec(conn.get(), "begin");
                 try {
-                    exec(conn.get(), text);
+                    exec(conn.get(), file.text);
                     exec(conn.get(), "insert into vendimo_migrations.applied (name, checksum) values ($1, $2)",
-                         {name, checksum});
+                         {file.name, file.checksum});
                     exec(conn.get(), "commit");
                 } catch (const std::exception &e) {
                     PQclear(PQexec(conn.get(), "rollback"));
-                    throw std::runtime_error(name + ": " + e.what());
+                    throw std::runtime_error(file.name + ": " + e.what());
                 }
-                report.applied.push_back(name);
+                report.applied.push_back(file.name);
             }
         }
     } catch (...) {
