@@ -43,6 +43,12 @@ start() {
     export VENDIMO_AUTH_REQUESTS_PER_MINUTE=1000000
     export VENDIMO_EMAILS_PER_HOUR=1000000
     export VENDIMO_CODE_INTERVAL_SECONDS=0
+    export VENDIMO_CODES_PER_EMAIL_PER_DAY=1000000
+    export VENDIMO_CODE_FAILURES_PER_EMAIL_PER_DAY=1000000
+    export VENDIMO_CODE_FAILURES_PER_CLIENT_PER_DAY=1000000
+    export VENDIMO_PASSWORD_FAILURES_PER_HOUR=1000000
+    # Links may lead back to the local page the client tests listen on; no other loopback port.
+    export VENDIMO_AUTH_REDIRECT_URLS=http://localhost:3000
     mkdir -p "$VENDIMO_STORAGE_DIR" "$VENDIMO_MAIL_OUTBOX"
 
     "$server_bin" migrate >"$state/migrate.log" 2>&1 || { cat "$state/migrate.log" >&2; exit 1; }

@@ -48,6 +48,8 @@ int serve(const config::Settings &settings)
 {
     asio::io_context io(settings.ioThreads);
     asio::thread_pool blocking(kBlockingThreads);
+    asio::thread_pool passwords(static_cast<std::size_t>(settings.authLimits.passwordThreads));
+    asio::thread_pool mail(1);
     db::Database database(io, settings.dbUrl, settings.dbPoolSize, settings.dbPoolTimeout,
                           settings.timezone, settings.statementTimeout);
     schema::SchemaCacheHolder schemaHolder;
@@ -57,7 +59,7 @@ int serve(const config::Settings &settings)
         log::warning("schema_cache.not_loaded_yet");
     }
 
-    Services services{settings, io, database, schemaHolder, blocking};
+    Services services{settings, io, database, schemaHolder, blocking, passwords, mail};
     http::Router router;
     addRoutes(router, services);
 
@@ -85,6 +87,8 @@ int serve(const config::Settings &settings)
         thread.join();
     }
     blocking.join();
+    passwords.join();
+    mail.join();
     listener.stop();
     log::info("server.stopped");
     return 0;

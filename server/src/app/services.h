@@ -16,8 +16,13 @@ struct Services
     boost::asio::io_context &io;
     db::Database &db;
     schema::SchemaCacheHolder &schema;
-    // For blocking work kept off the I/O threads (password hashing, mail delivery, files).
+    // For blocking file work kept off the I/O threads.
     boost::asio::thread_pool &blocking;
+    // Password hashing and checks only: a flood of wrong passwords waits here, never in front of
+    // file or mail work.
+    boost::asio::thread_pool &passwords;
+    // Mail delivery, one message at a time: a slow SMTP server holds only this thread.
+    boost::asio::thread_pool &mail;
 };
 
 } // namespace vendimo::app

@@ -5,6 +5,8 @@
 #include <array>
 
 #include "api_request/query_string.h"
+#include "auth/attempts.h"
+#include "auth/client_address.h"
 #include "auth/links.h"
 #include "auth/secrets.h"
 
@@ -111,6 +113,8 @@ asio::awaitable<http::Response> signup(Context &context, Call call)
     if (existing.user && existing.user->confirmed) {
         throw failures::userAlreadyExists();
     }
+    // Hashed even when it will not be kept, so an address in the middle of signing up answers as
+    // slowly as a free one.
     const auto hash = co_await context.hasher.hash(std::move(password));
     const auto resolved = co_await resolveUser(context, email, true, metadataOf(body), hash);
     if (!resolved.user) {
@@ -119,15 +123,18 @@ asio::awaitable<http::Response> signup(Context &context, Call call)
     if (!resolved.created && resolved.user->confirmed) {
         throw failures::userAlreadyExists();
     }
-    co_await sendCode(context, codeRequest(*resolved.user, email, CodeKind::Signup, body,
-                                           allowedRedirect(context, call.query), call.peer));
-    if (!resolved.created) {
-        // An account that was never confirmed takes the password of its latest sign-up, and only
-        // once its code is out; confirming with any other kind of code drops it again.
-        co_await query(context, db::one(user_sql::setUnconfirmedPassword(email, hash)));
+    // Only the sign-up that created the account sends its password along with its code. A later
+    // one for a pending account may be anyone's: its code confirms the address without a password.
+    auto request = codeRequest(*resolved.user, email, CodeKind::Signup, body, allowedRedirect(context, call.query),
+                               call.peer);
+    if (resolved.created) {
+        request.passwordHash = hash;
     }
-    // Confirmation is by code, so the answer is the bare user: the client then has no session.
-    auto results = co_await query(context, db::one(user_sql::byId(resolved.user->id)));
+    co_await sendCode(context, std::move(request));
+    // Confirmation is by code, so the answer is a bare user: the client then has no session. For
+    // an address someone else is signing up with, it is a stand-in built from this request alone.
+    auto results = co_await query(context, db::one(resolved.created ? user_sql::byId(resolved.user->id)
+                                                                    : user_sql::standIn(email, metadataOf(body))));
     const auto user = nlohmann::json::parse(results.front().scalar().value_or("{}"));
     co_return jsonReply(call.request.version(), 200, user);
 }
@@ -155,24 +162,41 @@ asio::awaitable<http::Response> verify(Context &context, Call call)
         if (results.front().empty()) {
             throw failures::otpExpired();
         }
-        reserved = code_sql::readReserved(results.front());
+        reserved = code_sql::readReserved(results.front()).front();
     } else {
         const auto email = emailField(body);
         const auto token = trimmed(stringField(body, "token").value_or(std::string()));
         if (!isSixDigits(token)) {
             throw failures::otpInvalid();
         }
+        const auto client = limiterKey(call.peer.address);
+        auto counted = co_await query(context, db::one(attempt_sql::recent(email)));
+        if (context.codeFailures.exhausted(client)
+            || attempt_sql::readCounts(counted.front()).codeFailures
+                   >= context.settings.authLimits.codeFailuresPerEmailPerDay) {
+            throw failures::wrongCodeLimit();
+        }
         auto results = co_await query(context, db::one(code_sql::reserveByEmail(email)));
         if (results.front().empty()) {
             throw failures::otpExpired();
         }
-        reserved = code_sql::readReserved(results.front());
-        if (!codeMatches(context.settings.jwtSecret, reserved, token)) {
-            if (reserved.attempts >= kMaxCodeAttempts) {
-                co_await query(context, db::one(code_sql::discardSpent(reserved.id)));
+        const auto codes = code_sql::readReserved(results.front());
+        const auto match = std::find_if(codes.begin(), codes.end(), [&](const ReservedCode &code) {
+            return codeMatches(context.settings.jwtSecret, code, token);
+        });
+        if (match == codes.end()) {
+            std::vector<db::Statement> statements;
+            statements.push_back(attempt_sql::record(email, "code_failed"));
+            for (const auto &code : codes) {
+                if (code.attempts >= kMaxCodeAttempts) {
+                    statements.push_back(code_sql::discardSpent(code.id));
+                }
             }
+            context.codeFailures.allow(client);
+            co_await query(context, std::move(statements));
             throw failures::otpInvalid();
         }
+        reserved = *match;
     }
     auto session = co_await openSession(context, code_sql::consume(reserved.id, otpAmr()),
                                         userAgent(call.request), call.peer.address);
@@ -197,7 +221,7 @@ asio::awaitable<http::Response> verifyLink(Context &context, Call call)
     if (results.front().empty()) {
         co_return redirectReply(version, errorLocation(redirect, failures::otpExpired()));
     }
-    const auto reserved = code_sql::readReserved(results.front());
+    const auto reserved = code_sql::readReserved(results.front()).front();
     if (reserved.flowStateId) {
         // PKCE: the browser gets only an authorization code; the session needs the verifier,
         // which never left the program that asked for the code.

@@ -13,6 +13,14 @@ constexpr std::size_t kLinkTokenBytes = 32;
 // Flow states that never reached an exchange are dropped after a day.
 constexpr std::string_view kFlowRetention = "1 day";
 
+// What a consumed code gives a first confirmation as password: the one the code's own sign-up
+// chose, and only while no later code was asked for that address (someone else may have asked it,
+// and the owner may be typing the newest code without knowing what the first request set).
+constexpr std::string_view kConfirmingPassword
+    = "case when not exists (select 1 from auth.one_time_codes later"
+      " where later.user_id = one_time_codes.user_id and later.created_at > one_time_codes.created_at)"
+      " then one_time_codes.password_hash end as password_hash";
+
 const char *const kReservedColumns = "returning c.id::text, c.code_salt, c.code_hash, c.attempts, c.flow_state_id::text";
 
 } // namespace
@@ -77,12 +85,11 @@ bool codeMatches(std::string_view secret, const ReservedCode &code, std::string_
 
 namespace code_sql {
 
-db::Statement issue(const std::string &userId, const std::string &email, CodeKind kind,
-                    const IssuedCode &code, std::chrono::seconds validity, std::chrono::seconds interval,
-                    const std::optional<PkceChallenge> &challenge, const std::optional<std::string> &metadata)
+db::Statement issue(const CodeIssue &issue)
 {
     // The interval is claimed atomically on the e-mail's row: of two processes sending at once,
-    // only one gets it.
+    // only one gets it. The code before this one stays valid (whoever asked for the new one may not
+    // be the owner, who may be typing the old one right now); older ones go.
     return {"with claim as ("
             " insert into auth.code_requests (email, last_sent_at) values ($2, now())"
             " on conflict (email) do update set last_sent_at = now()"
@@ -96,23 +103,25 @@ db::Statement issue(const std::string &userId, const std::string &email, CodeKin
             " returning id),"
             " code as ("
             " insert into auth.one_time_codes (user_id, purpose, code_salt, code_hash, link_token_hash,"
-            " metadata, flow_state_id, expires_at)"
+            " metadata, flow_state_id, expires_at, password_hash)"
             " select $1::uuid, $3::text, $4::text, $5::text, $6::text, $11::jsonb, (select id from flow),"
-            " now() + make_interval(secs => $7::float8) from claim"
-            " on conflict (user_id) do update set id = gen_random_uuid(), purpose = excluded.purpose,"
-            " code_salt = excluded.code_salt, code_hash = excluded.code_hash,"
-            " link_token_hash = excluded.link_token_hash, attempts = 0, metadata = excluded.metadata,"
-            " flow_state_id = excluded.flow_state_id, created_at = now(), expires_at = excluded.expires_at"
+            " now() + make_interval(secs => $7::float8), $12::text from claim"
             " returning id),"
+            " older as (delete from auth.one_time_codes o where o.user_id = $1::uuid"
+            " and exists (select 1 from code)"
+            " and (o.expires_at <= now() or o.id <> (select p.id from auth.one_time_codes p"
+            " where p.user_id = $1::uuid order by p.created_at desc limit 1))),"
+            " counted as (insert into auth.attempts (email, kind) select $2, 'code_sent' from code),"
             " sent as (update auth.users set"
             " recovery_sent_at = case when $3::text = 'recovery' then now() else recovery_sent_at end,"
             " confirmation_sent_at = case when $3::text <> 'recovery' then now() else confirmation_sent_at end"
             " where id = $1::uuid and exists (select 1 from code))"
             " select (select id::text from code)",
-            {userId, email, std::string(kindName(kind)), code.salt, code.digitsHash, code.linkHash,
-             std::to_string(validity.count()), std::to_string(interval.count()),
-             challenge ? db::Value(challenge->challenge) : db::Value(),
-             challenge ? db::Value(challenge->method) : db::Value(), metadata}};
+            {issue.userId, issue.email, std::string(kindName(issue.kind)), issue.code.salt, issue.code.digitsHash,
+             issue.code.linkHash, std::to_string(issue.validity.count()), std::to_string(issue.interval.count()),
+             issue.challenge ? db::Value(issue.challenge->challenge) : db::Value(),
+             issue.challenge ? db::Value(issue.challenge->method) : db::Value(), issue.metadata,
+             issue.passwordHash}};
 }
 
 db::Statement cancel(const std::string &codeId, const std::string &email)
@@ -141,16 +150,19 @@ db::Statement reserveByLink(const std::string &linkHash)
             {linkHash}};
 }
 
-ReservedCode readReserved(const db::QueryResult &result)
+std::vector<ReservedCode> readReserved(const db::QueryResult &result)
 {
-    const auto &row = result.rows.front();
-    ReservedCode code;
-    code.id = row.at(0).value_or("");
-    code.salt = row.at(1).value_or("");
-    code.digitsHash = row.at(2).value_or("");
-    code.attempts = std::stoi(row.at(3).value_or("0"));
-    code.flowStateId = row.at(4);
-    return code;
+    std::vector<ReservedCode> codes;
+    for (const auto &row : result.rows) {
+        ReservedCode code;
+        code.id = row.at(0).value_or("");
+        code.salt = row.at(1).value_or("");
+        code.digitsHash = row.at(2).value_or("");
+        code.attempts = std::stoi(row.at(3).value_or("0"));
+        code.flowStateId = row.at(4);
+        codes.push_back(std::move(code));
+    }
+    return codes;
 }
 
 db::Statement discardSpent(const std::string &codeId)
@@ -162,14 +174,15 @@ db::Statement discardSpent(const std::string &codeId)
 
 SessionSource consume(const std::string &codeId, std::string amrMethod)
 {
-    return SessionSource{"delete from auth.one_time_codes where id = $1::uuid returning user_id, purpose, metadata",
+    return SessionSource{"delete from auth.one_time_codes where id = $1::uuid returning user_id, metadata, "
+                             + std::string(kConfirmingPassword),
                          {codeId}, confirmOnVerify(), std::move(amrMethod)};
 }
 
 db::Statement consumeForFlow(const std::string &codeId, const std::string &authCodeHash)
 {
     return {"with src as (delete from auth.one_time_codes where id = $1::uuid"
-            " returning user_id, purpose, metadata, flow_state_id),"
+            " returning user_id, metadata, flow_state_id, " + std::string(kConfirmingPassword) + "),"
             " u as (update auth.users set " + confirmOnVerify() +
             " from src where users.id = src.user_id and users.deleted_at is null"
             " and (users.banned_until is null or users.banned_until <= now()) returning users.id),"

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "auth/pkce.h"
 #include "auth/sessions.h"
@@ -51,21 +52,35 @@ bool codeMatches(std::string_view secret, const ReservedCode &code, std::string_
 
 namespace code_sql {
 
-// Replaces the user's code by `code` unless one was sent to `email` less than `interval` ago, and
-// records the PKCE flow when there is a challenge: one row, the new code's id or null when the
-// interval refused. `metadata` (JSON text) is the request's `data`, for a first confirmation.
-db::Statement issue(const std::string &userId, const std::string &email, CodeKind kind,
-                    const IssuedCode &code, std::chrono::seconds validity, std::chrono::seconds interval,
-                    const std::optional<PkceChallenge> &challenge, const std::optional<std::string> &metadata);
+struct CodeIssue
+{
+    std::string userId;
+    std::string email;
+    CodeKind kind = CodeKind::Otp;
+    IssuedCode code;
+    std::chrono::seconds validity{0};
+    std::chrono::seconds interval{0};
+    std::optional<PkceChallenge> challenge;
+    // The request's `data` (JSON text) and, for the sign-up that created the account, its
+    // password hash: what a first confirmation by this code applies.
+    std::optional<std::string> metadata;
+    std::optional<std::string> passwordHash;
+};
+
+// Stores a new code unless one was sent to the e-mail less than `interval` ago, keeps only the
+// previous live code besides it, counts it against the address's daily budget and records the
+// PKCE flow when there is a challenge: one row, the new code's id or null when the interval
+// refused.
+db::Statement issue(const CodeIssue &issue);
 
 // Removes a code whose e-mail could not be sent (and its flow), and frees the interval.
 db::Statement cancel(const std::string &codeId, const std::string &email);
 
-// Takes one try of the live code of `email` (or of the code with that link digest) before it is
-// compared, so concurrent guesses can never exceed the limit: the reserved code or no row.
+// Takes one try of each live code of `email` (at most two), or of the code with that link digest,
+// before comparing, so concurrent guesses can never exceed the limit: the reserved codes.
 db::Statement reserveByEmail(const std::string &email);
 db::Statement reserveByLink(const std::string &linkHash);
-ReservedCode readReserved(const db::QueryResult &result);
+std::vector<ReservedCode> readReserved(const db::QueryResult &result);
 
 // Deletes a code that has used up its tries.
 db::Statement discardSpent(const std::string &codeId);

@@ -22,9 +22,9 @@ Context::Context(app::Services &s)
     , tokens(tokenSettings(s.settings))
     , requests(s.settings.rateLimits.authRequestsPerMinute, std::chrono::minutes(1))
     , emails(s.settings.rateLimits.emailsPerHour, std::chrono::hours(1))
-    , hasher(s.blocking, kMaxPendingPasswordJobs)
+    , codeFailures(s.settings.authLimits.codeFailuresPerClientPerDay, std::chrono::hours(24))
+    , hasher(s.passwords, kMaxPendingPasswordJobs)
     , mailer(mail::Mailer::configFrom(s.settings))
-    , mailStrand(boost::asio::make_strand(s.blocking.get_executor()))
 {}
 
 } // namespace vendimo::auth

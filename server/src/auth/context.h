@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 
 #include "app/services.h"
@@ -21,14 +20,13 @@ struct Context
     app::Services &services;
     const config::Settings &settings;
     TokenSettings tokens;
-    // Auth requests per client address per minute, and code e-mails per address per hour.
+    // Per client (see limiterKey): auth requests per minute, code e-mails per hour, wrong codes
+    // per day.
     RateLimiter requests;
     RateLimiter emails;
+    RateLimiter codeFailures;
     PasswordHasher hasher;
     mail::Mailer mailer;
-    // Deliveries run one at a time on the blocking pool: a slow SMTP server can hold at most one of
-    // its threads, never stall password checks.
-    boost::asio::strand<boost::asio::thread_pool::executor_type> mailStrand;
 };
 
 } // namespace vendimo::auth

@@ -60,6 +60,26 @@ Failure codeIntervalLimit(long long seconds)
                 + std::to_string(seconds) + " seconds"};
 }
 
+Failure dailyCodeLimit()
+{
+    return {429, "over_email_send_rate_limit",
+            "Email rate limit exceeded: for security purposes, no more codes are sent to this address today"};
+}
+
+Failure wrongCodeLimit()
+{
+    // Must not say "expired" nor "invalid": the client would show a wrong-code message.
+    return {429, "over_request_rate_limit",
+            "Request rate limit reached: for security purposes, codes for this address are refused for a day"};
+}
+
+Failure wrongPasswordLimit()
+{
+    // Must not say "password" (the client tests that before "rate limit").
+    return {429, "over_request_rate_limit",
+            "Request rate limit reached: for security purposes, sign-in is paused for this address for an hour"};
+}
+
 Failure invalidEmail()
 {
     return {400, "email_address_invalid", "Unable to validate email address: invalid format"};

@@ -43,6 +43,11 @@ Failure otpInvalid();
 Failure requestRateLimit();
 Failure emailRateLimit();
 Failure codeIntervalLimit(long long seconds);
+// The daily budgets of an e-mail address or a client (codes sent, wrong codes), and the hourly one
+// of wrong passwords.
+Failure dailyCodeLimit();
+Failure wrongCodeLimit();
+Failure wrongPasswordLimit();
 Failure invalidEmail();
 Failure badJson();
 Failure validation(std::string message);

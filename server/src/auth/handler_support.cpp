@@ -4,6 +4,8 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include "api_request/query_string.h"
+#include "auth/attempts.h"
+#include "auth/client_address.h"
 #include "auth/links.h"
 #include "jwt/identity.h"
 #include "jwt/jwt.h"
@@ -31,6 +33,11 @@ void logDbUnavailable(const std::exception &e)
 void logMailFailure(const std::string &reason)
 {
     log::error("auth.mail_failed", {{"reason", reason}});
+}
+
+void logDailyCodeLimit()
+{
+    log::warning("auth.daily_code_limit");
 }
 
 void logCodeSent(CodeKind kind)
@@ -147,7 +154,7 @@ void requireApiKey(const Context &context, const http::Request &request)
 
 void limitRequests(Context &context, const http::Peer &peer)
 {
-    if (!context.requests.allow(peer.address)) {
+    if (!context.requests.allow(limiterKey(peer.address))) {
         throw failures::requestRateLimit();
     }
 }
@@ -268,25 +275,37 @@ asio::awaitable<ResolvedUser> resolveUser(Context &context, std::string email, b
 
 asio::awaitable<void> sendCode(Context &context, CodeRequest request)
 {
-    if (!context.emails.allow(request.address)) {
+    if (!context.emails.allow(limiterKey(request.address))) {
         throw failures::emailRateLimit();
     }
-    const auto code = newCode(context.settings.jwtSecret);
-    const auto interval = context.settings.rateLimits.codeInterval;
-    auto results = co_await query(context, one(code_sql::issue(request.userId, request.email, request.kind, code,
-                                                               context.settings.codeValidity, interval,
-                                                               request.challenge, request.metadata)));
+    auto counted = co_await query(context, one(attempt_sql::recent(request.email)));
+    if (attempt_sql::readCounts(counted.front()).codesSent >= context.settings.authLimits.codesPerEmailPerDay) {
+        logDailyCodeLimit();
+        throw failures::dailyCodeLimit();
+    }
+    CodeIssue issue;
+    issue.userId = request.userId;
+    issue.email = request.email;
+    issue.kind = request.kind;
+    issue.code = newCode(context.settings.jwtSecret);
+    issue.validity = context.settings.codeValidity;
+    issue.interval = context.settings.rateLimits.codeInterval;
+    issue.challenge = request.challenge;
+    issue.metadata = request.metadata;
+    issue.passwordHash = request.passwordHash;
+    auto results = co_await query(context, one(code_sql::issue(issue)));
     const auto codeId = results.front().scalar();
     if (!codeId) {
-        throw failures::codeIntervalLimit(interval.count());
+        throw failures::codeIntervalLimit(issue.interval.count());
     }
+    const auto &code = issue.code;
     std::optional<std::string> link;
     if (request.redirect) {
         link = verifyLink(context.settings.publicUrl, code.linkToken, linkType(request.kind), *request.redirect);
     }
     auto message = mail::codeMessage(context.settings.mailFrom, request.email, code.digits,
                                      mailPurpose(request.kind), context.settings.codeValidity, link);
-    const auto failure = co_await asio::co_spawn(context.mailStrand, deliverJob(&context.mailer, std::move(message)),
+    const auto failure = co_await asio::co_spawn(context.services.mail, deliverJob(&context.mailer, std::move(message)),
                                                  asio::use_awaitable);
     if (failure) {
         logMailFailure(*failure);

@@ -47,7 +47,7 @@ std::optional<PkceChallenge> challengeField(const nlohmann::json &body);
 
 // The request must carry one of this server's keys (anon or service_role) as `apikey`.
 void requireApiKey(const Context &context, const http::Request &request);
-// Counts the request against its address's per-minute limit.
+// Counts the request against its client's per-minute limit.
 void limitRequests(Context &context, const http::Peer &peer);
 
 // The signed-in caller of /user and /logout, from the bearer access token.
@@ -92,7 +92,8 @@ struct ResolvedUser
 boost::asio::awaitable<ResolvedUser> resolveUser(Context &context, std::string email, bool create,
                                                  std::string metadata, std::optional<std::string> passwordHash);
 
-// Sends a new code to a user: counts the address's e-mail limit, claims the per-e-mail interval,
+// Sends a new code to a user: counts the client's e-mail limit, checks the address's daily budget,
+// claims the per-e-mail interval,
 // stores the code and delivers the message. When delivery fails, the code is removed before the
 // failure is thrown, so no code that nobody received stays valid.
 struct CodeRequest
@@ -104,6 +105,7 @@ struct CodeRequest
     std::optional<std::string> redirect; // already allowed
     std::string address;
     std::optional<std::string> metadata; // the request's `data`, for a first confirmation
+    std::optional<std::string> passwordHash; // only from the sign-up that created the account
 };
 boost::asio::awaitable<void> sendCode(Context &context, CodeRequest request);
 

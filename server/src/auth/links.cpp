@@ -1,7 +1,5 @@
 #include "auth/links.h"
 
-#include <cctype>
-
 #include "api_request/query_string.h"
 
 namespace vendimo::auth {
@@ -29,24 +27,6 @@ bool hasUnsafeCharacter(std::string_view url)
     return false;
 }
 
-bool isLoopback(std::string_view url)
-{
-    for (std::string_view host : {"http://localhost", "http://127.0.0.1", "http://[::1]"}) {
-        if (url.substr(0, host.size()) == host) {
-            if (url.size() == host.size()) return true;
-            const char next = url[host.size()];
-            if (next == ':') {
-                // A port, then a boundary: "http://localhost:3000@evil" must not pass.
-                std::size_t i = host.size() + 1;
-                while (i < url.size() && std::isdigit(static_cast<unsigned char>(url[i]))) ++i;
-                return i > host.size() + 1 && (i == url.size() || url[i] == '/' || url[i] == '?' || url[i] == '#');
-            }
-            return next == '/' || next == '?' || next == '#';
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 bool isAllowedRedirect(std::string_view url, std::string_view publicUrl,
@@ -55,7 +35,7 @@ bool isAllowedRedirect(std::string_view url, std::string_view publicUrl,
     if (url.empty() || hasUnsafeCharacter(url)) {
         return false;
     }
-    if (isLoopback(url) || startsAtBoundary(url, publicUrl)) {
+    if (startsAtBoundary(url, publicUrl)) {
         return true;
     }
     for (const auto &prefix : allowed) {

@@ -7,8 +7,9 @@
 
 namespace vendimo::auth {
 
-// Whether the e-mail link may send a browser to `url`: the public address, a configured prefix,
-// or a loopback http address (where desktop programs listen). A prefix matches only at a path,
+// Whether the e-mail link may send a browser to `url`: the public address or a configured prefix,
+// nothing else (a loopback address only when configured: any local program may listen there and
+// would get the tokens in the link's answer). A prefix matches only at a path,
 // query or fragment boundary, so "http://localhost.evil" or "https://shop.example@evil" never pass.
 bool isAllowedRedirect(std::string_view url, std::string_view publicUrl,
                        const std::vector<std::string> &allowed);

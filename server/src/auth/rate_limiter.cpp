@@ -8,21 +8,28 @@ RateLimiter::RateLimiter(int limit, std::chrono::seconds window, std::size_t max
     , m_maxKeys(maxKeys)
 {}
 
-bool RateLimiter::allow(const std::string &key, Clock::time_point now)
+RateLimiter::Window *RateLimiter::find(const std::string &key, bool track, Clock::time_point now)
 {
-    std::lock_guard lock(m_mutex);
     auto it = m_windows.find(key);
     if (it == m_windows.end()) {
+        if (!track) {
+            return nullptr;
+        }
         if (m_windows.size() >= m_maxKeys) {
             prune(now);
         }
         if (m_windows.size() >= m_maxKeys) {
-            // Too many live addresses to track: let this one through rather than refuse everyone.
-            return true;
+            return &m_overflow;
         }
         it = m_windows.emplace(key, Window{now, 0}).first;
     }
-    auto &window = it->second;
+    return &it->second;
+}
+
+bool RateLimiter::allow(const std::string &key, Clock::time_point now)
+{
+    std::lock_guard lock(m_mutex);
+    auto &window = *find(key, true, now);
     if (now - window.start >= m_window) {
         window = Window{now, 0};
     }
@@ -31,6 +38,16 @@ bool RateLimiter::allow(const std::string &key, Clock::time_point now)
     }
     ++window.count;
     return true;
+}
+
+bool RateLimiter::exhausted(const std::string &key, Clock::time_point now)
+{
+    std::lock_guard lock(m_mutex);
+    auto *window = find(key, false, now);
+    if (!window && m_windows.size() >= m_maxKeys) {
+        window = &m_overflow;
+    }
+    return window && now - window->start < m_window && window->count >= m_limit;
 }
 
 void RateLimiter::prune(Clock::time_point now)

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "auth/client_address.h"
 #include "auth/handlers.h"
 #include "log/logger.h"
 
@@ -38,8 +39,12 @@ Endpoint endpointOf(boost::beast::http::verb method, std::string_view path)
     return Endpoint::None;
 }
 
-Call makeCall(http::Request request, http::Peer peer)
+Call makeCall(const Context &context, http::Request request, http::Peer peer)
 {
+    // From here on the peer is the client, also behind the configured proxy: limits and session
+    // records name it.
+    peer.address = clientAddress(peer.address, http::header(request, "x-forwarded-for"),
+                                 context.settings.authLimits.trustedProxy);
     Call call;
     const std::string target(request.target());
     call.path = std::string(http::pathOf(target).substr(kPrefix.size()));
@@ -89,7 +94,7 @@ asio::awaitable<http::Response> handle(std::shared_ptr<Context> context, http::R
     const auto version = request.version();
     http::Response response;
     try {
-        response = co_await dispatch(*context, makeCall(std::move(request), std::move(peer)));
+        response = co_await dispatch(*context, makeCall(*context, std::move(request), std::move(peer)));
     } catch (const Failure &failure) {
         response = failureReply(version, failure);
     } catch (const std::exception &e) {

@@ -32,8 +32,8 @@ RefreshToken newRefreshToken()
 std::string confirmOnVerify()
 {
     return "email_confirmed_at = coalesce(users.email_confirmed_at, now()),"
-           " encrypted_password = case when users.email_confirmed_at is null and src.purpose <> 'signup'"
-           " then null else users.encrypted_password end,"
+           " encrypted_password = case when users.email_confirmed_at is null"
+           " then src.password_hash else users.encrypted_password end,"
            " raw_user_meta_data = case when users.email_confirmed_at is null"
            " then coalesce(src.metadata, '{}'::jsonb) else users.raw_user_meta_data end";
 }
@@ -68,14 +68,20 @@ db::Statement open(const SessionSource &source, const std::string &refreshHash,
     return statement;
 }
 
-db::Statement rotate(const std::string &oldHash, const std::string &newHash)
+db::Statement rotate(const std::string &oldHash, const std::string &newHash, const SessionLimits &limits)
 {
+    const std::string live = "s.created_at > now() - make_interval(secs => $3::float8)"
+                             " and coalesce(s.refreshed_at, s.created_at) > now() - make_interval(secs => $4::float8)"
+                             " and (s.not_after is null or s.not_after > now())";
     return {"with old as ("
             " update auth.refresh_tokens r set revoked = true, updated_at = now()"
             " where r.token_hash = $1 and not r.revoked"
             " and exists (select 1 from auth.users u where u.id = r.user_id and u.deleted_at is null"
             " and (u.banned_until is null or u.banned_until <= now()))"
+            " and exists (select 1 from auth.sessions s where s.id = r.session_id and " + live + ")"
             " returning r.id, r.session_id, r.user_id),"
+            " ended as (delete from auth.sessions s using auth.refresh_tokens r"
+            " where r.token_hash = $1 and s.id = r.session_id and not (" + live + ")),"
             " s as (update auth.sessions set refreshed_at = now(), updated_at = now()"
             " from old where sessions.id = old.session_id returning sessions.id, sessions.user_id,"
             " sessions.amr_method, old.id as parent_id),"
@@ -83,7 +89,7 @@ db::Statement rotate(const std::string &oldHash, const std::string &newHash)
             " select $2::text, user_id, id, parent_id from s)"
             " select s.id::text, s.amr_method, " + userJsonSql("u") +
             " from s join auth.users u on u.id = s.user_id",
-            {oldHash, newHash}};
+            {oldHash, newHash, std::to_string(limits.lifetime.count()), std::to_string(limits.idleTimeout.count())}};
 }
 
 db::Statement endReusedSession(const std::string &oldHash)

@@ -31,10 +31,18 @@ struct SessionSource
 
 // Confirms the e-mail of the user a code was verified for. Until then nobody proved they own the
 // address, so a first confirmation replaces what unproven requests set: the metadata becomes the
-// `data` of the request that sent this code, and a password survives only a sign-up's own code.
+// `data` of the request that sent this code, and the password becomes the one that code carries
+// (`src.password_hash`: only the creating sign-up's code, and only while it is the newest).
 std::string confirmOnVerify();
 
 enum class LogoutScope { Global, Local, Others };
+
+// How long a session may live since its sign-in, and without a refresh.
+struct SessionLimits
+{
+    std::chrono::seconds lifetime{0};
+    std::chrono::seconds idleTimeout{0};
+};
 
 namespace session_sql {
 
@@ -43,9 +51,10 @@ namespace session_sql {
 db::Statement open(const SessionSource &source, const std::string &refreshHash,
                    const std::string &userAgent, const std::string &ip);
 
-// Rotates a live refresh token: revokes it and issues `newHash` in the same session. One row
-// (session id, amr method, user json) or none when the token is unknown or already rotated.
-db::Statement rotate(const std::string &oldHash, const std::string &newHash);
+// Rotates a live refresh token of a live session: revokes it and issues `newHash` in the same
+// session. One row (session id, amr method, user json) or none when the token is unknown or
+// already rotated, or its session outlived a limit (then that session ends).
+db::Statement rotate(const std::string &oldHash, const std::string &newHash, const SessionLimits &limits);
 
 // Ends the session of a refresh token that was already rotated (reuse means it leaked): the number
 // of sessions ended.

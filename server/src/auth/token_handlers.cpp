@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include "api_request/query_string.h"
+#include "auth/attempts.h"
 #include "auth/secrets.h"
 #include "log/logger.h"
 
@@ -84,9 +85,17 @@ asio::awaitable<http::Response> passwordGrant(Context &context, Call call, nlohm
 
     std::optional<UserRecord> user;
     if (email) {
-        auto results = co_await query(context, db::one(user_sql::findByEmail(*email)));
-        if (!results.front().empty()) {
-            user = user_sql::readUser(results.front());
+        std::vector<db::Statement> statements;
+        statements.push_back(attempt_sql::recent(*email));
+        statements.push_back(user_sql::findByEmail(*email));
+        auto results = co_await query(context, std::move(statements));
+        // Counted for unknown addresses too, so the answer does not tell them apart.
+        if (attempt_sql::readCounts(results.front()).passwordFailures
+            >= context.settings.authLimits.passwordFailuresPerEmailPerHour) {
+            throw failures::wrongPasswordLimit();
+        }
+        if (!results.back().empty()) {
+            user = user_sql::readUser(results.back());
         }
     }
     const auto storedHash = user && user->passwordHash ? *user->passwordHash : std::string();
@@ -101,6 +110,9 @@ asio::awaitable<http::Response> passwordGrant(Context &context, Call call, nlohm
         co_await context.hasher.verifyNothing(password);
     }
     if (!matches) {
+        if (email) {
+            co_await query(context, db::one(attempt_sql::record(*email, "password_failed")));
+        }
         throw failures::invalidCredentials();
     }
     if (!user->confirmed) {
@@ -131,7 +143,10 @@ asio::awaitable<http::Response> refreshGrant(Context &context, Call call, nlohma
     }
     const auto oldHash = digest(token);
     const auto next = newRefreshToken();
-    auto rotated = co_await query(context, db::one(session_sql::rotate(oldHash, next.hash)));
+    SessionLimits limits;
+    limits.lifetime = context.settings.authLimits.sessionLifetime;
+    limits.idleTimeout = context.settings.authLimits.sessionIdleTimeout;
+    auto rotated = co_await query(context, db::one(session_sql::rotate(oldHash, next.hash, limits)));
     if (!rotated.front().empty()) {
         co_return jsonReply(call.request.version(), 200, sessionFromRow(context, rotated.front(), next.token));
     }

@@ -103,11 +103,23 @@ UserRecord readUser(const db::QueryResult &result)
     return user;
 }
 
-db::Statement setUnconfirmedPassword(const std::string &email, const std::string &passwordHash)
+db::Statement standIn(const std::string &email, const std::string &metadata)
 {
-    return {"update auth.users set encrypted_password = $2, updated_at = now()"
-            " where email = $1 and email_confirmed_at is null and deleted_at is null",
-            {email, passwordHash}};
+    // Shaped as a new account's answer (one e-mail identity, times of now), with nothing stored.
+    return {"select jsonb_set((" + userJsonSql("u") + ")::jsonb, '{identities}', jsonb_build_array("
+            " jsonb_build_object('identity_id', gen_random_uuid(), 'id', u.id::text, 'user_id', u.id,"
+            " 'identity_data', jsonb_build_object('sub', u.id::text, 'email', u.email,"
+            " 'email_verified', false, 'phone_verified', false),"
+            " 'provider', 'email', 'email', u.email, 'last_sign_in_at', null,"
+            " 'created_at', now(), 'updated_at', now())))::text"
+            " from (select gen_random_uuid() as id, 'authenticated'::varchar as aud, $1::varchar as email,"
+            " null::timestamptz as email_confirmed_at, null::text as phone, null::timestamptz as confirmed_at,"
+            " now() as confirmation_sent_at, null::timestamptz as recovery_sent_at,"
+            " null::timestamptz as last_sign_in_at,"
+            " '{\"provider\": \"email\", \"providers\": [\"email\"]}'::jsonb as raw_app_meta_data,"
+            " $2::jsonb as raw_user_meta_data, now() as created_at, now() as updated_at,"
+            " false as is_anonymous) u",
+            {email, metadata}};
 }
 
 db::Statement upgradeHash(const std::string &userId, const std::string &oldHash, const std::string &newHash)
@@ -143,7 +155,10 @@ db::Statement update(const std::string &userId, const std::string &sessionId,
             " updated_at = now()"
             " where id = $1 and deleted_at is null"
             " and exists (select 1 from auth.sessions s where s.id = $2 and s.user_id = $1)"
-            " returning *)"
+            " returning *),"
+            // A new password ends every other session: whoever held one may be why it changed.
+            " ended as (delete from auth.sessions s where $3::text is not null and s.user_id = $1"
+            " and s.id <> $2 and exists (select 1 from changed))"
             " select " + userJsonSql("changed") + " from changed",
             {userId, sessionId, passwordHash, data}};
 }

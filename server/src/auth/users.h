@@ -40,8 +40,9 @@ db::Statement createIfAbsent(const std::string &email, const std::optional<std::
 db::Statement findByEmail(const std::string &email);
 UserRecord readUser(const db::QueryResult &result);
 
-// Sets the password of an account that was never confirmed (the latest sign-up wins).
-db::Statement setUnconfirmedPassword(const std::string &email, const std::string &passwordHash);
+// A user (json) as a sign-up creating an account with this e-mail and metadata (JSON text) would be
+// answered, made up on the spot: the answer for an address that already has an account.
+db::Statement standIn(const std::string &email, const std::string &metadata);
 
 // Replaces a bcrypt hash by an argon2id one after a successful sign-in, if it did not change since.
 db::Statement upgradeHash(const std::string &userId, const std::string &oldHash, const std::string &newHash);
@@ -52,8 +53,9 @@ db::Statement byId(const std::string &userId);
 // The user (json) when the session exists and belongs to it.
 db::Statement userOfSession(const std::string &userId, const std::string &sessionId);
 
-// Updates the password (when given) and merges `data` into user_metadata (a null value removes
-// its key), only while the session exists: the user (json), or no row.
+// Updates the password (when given, ending the user's other sessions) and merges `data` into
+// user_metadata (a null value removes its key), only while the session exists: the user (json),
+// or no row.
 db::Statement update(const std::string &userId, const std::string &sessionId,
                      const std::optional<std::string> &passwordHash, const std::optional<std::string> &data);
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include <arpa/inet.h>
+
 namespace vendimo::config {
 namespace {
 
@@ -59,6 +61,12 @@ std::vector<std::string> splitList(const std::string &text)
         start = comma + 1;
     }
     return items;
+}
+
+bool isIpAddress(const std::string &text)
+{
+    unsigned char buffer[16];
+    return inet_pton(AF_INET, text.c_str(), buffer) == 1 || inet_pton(AF_INET6, text.c_str(), buffer) == 1;
 }
 
 // Reads optional settings with a common shape: absent or empty keeps the default.
@@ -196,6 +204,24 @@ Settings loadSettings(const Environment &env, bool needsSecret)
     read.duration("VENDIMO_CODE_INTERVAL_SECONDS", s.rateLimits.codeInterval, 0, 24 * 3600);
     read.integer("VENDIMO_AUTH_REQUESTS_PER_MINUTE", s.rateLimits.authRequestsPerMinute, 1, 1000000);
     read.integer("VENDIMO_EMAILS_PER_HOUR", s.rateLimits.emailsPerHour, 1, 1000000);
+
+    auto &auth = s.authLimits;
+    read.integer("VENDIMO_CODES_PER_EMAIL_PER_DAY", auth.codesPerEmailPerDay, 1, 1000000);
+    read.integer("VENDIMO_CODE_FAILURES_PER_EMAIL_PER_DAY", auth.codeFailuresPerEmailPerDay, 1, 1000000);
+    read.integer("VENDIMO_CODE_FAILURES_PER_CLIENT_PER_DAY", auth.codeFailuresPerClientPerDay, 1, 1000000);
+    read.integer("VENDIMO_PASSWORD_FAILURES_PER_HOUR", auth.passwordFailuresPerEmailPerHour, 1, 1000000);
+    read.duration("VENDIMO_SESSION_LIFETIME_SECONDS", auth.sessionLifetime, 3600, 366LL * 24 * 3600);
+    read.duration("VENDIMO_SESSION_IDLE_SECONDS", auth.sessionIdleTimeout, 600, 366LL * 24 * 3600);
+    if (auth.sessionIdleTimeout > auth.sessionLifetime) {
+        throw SettingError("VENDIMO_SESSION_IDLE_SECONDS: must not exceed VENDIMO_SESSION_LIFETIME_SECONDS");
+    }
+    read.integer("VENDIMO_PASSWORD_THREADS", auth.passwordThreads, 1, 64);
+    if (auto proxy = read.text("VENDIMO_TRUSTED_PROXY")) {
+        if (!isIpAddress(*proxy)) {
+            throw SettingError("VENDIMO_TRUSTED_PROXY: expected an IPv4 or IPv6 address, got \"" + *proxy + "\"");
+        }
+        auth.trustedProxy = *proxy;
+    }
 
     if (auto smtp = read.text("VENDIMO_SMTP_URL")) {
         if (smtp->rfind("smtp://", 0) != 0 && smtp->rfind("smtps://", 0) != 0) {

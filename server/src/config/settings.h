@@ -34,6 +34,25 @@ struct RateLimits
     int emailsPerHour = 30;
 };
 
+// How far the authentication service lets anyone guess, and how long a session may live.
+struct AuthLimits
+{
+    // Codes sent to one e-mail address, and wrong codes typed for it, in any 24 hours.
+    int codesPerEmailPerDay = 10;
+    int codeFailuresPerEmailPerDay = 20;
+    // Wrong codes from one client address in any 24 hours (IPv6 clients count by /64).
+    int codeFailuresPerClientPerDay = 60;
+    // Wrong passwords for one e-mail address per hour.
+    int passwordFailuresPerEmailPerHour = 20;
+    // A session ends this long after its sign-in, or after this long without a refresh.
+    std::chrono::seconds sessionLifetime{30 * 24 * 3600};
+    std::chrono::seconds sessionIdleTimeout{7 * 24 * 3600};
+    // Threads that hash and check passwords (argon2id, 64 MiB each), apart from file and mail work.
+    int passwordThreads = 2;
+    // A reverse proxy's address: requests from it are counted by its X-Forwarded-For client.
+    std::string trustedProxy;
+};
+
 // Every setting of the server, read once from the environment at start.
 struct Settings
 {
@@ -62,14 +81,14 @@ struct Settings
     std::chrono::seconds accessTokenLifetime{3600};
     std::chrono::seconds codeValidity{600};
     RateLimits rateLimits;
+    AuthLimits authLimits;
 
     std::string smtpUrl;
     std::string smtpUser;
     std::string smtpPassword;
     std::string mailFrom = "Vendimo <nao-responda@vendimo.local>";
     std::string mailOutbox;
-    // Where the e-mail link may send the browser besides the public address (prefixes); loopback
-    // http addresses, which desktop programs listen on, are always allowed.
+    // Where the e-mail link may send the browser besides the public address (prefixes).
     std::vector<std::string> authRedirectUrls;
 };
 

@@ -42,18 +42,40 @@ struct Account
 {
     std::string id;
     std::string name; // from the account's metadata; may be empty
+    bool confirmed = false;
 };
 
 std::optional<Account> findAccount(BlockingConnection &conn, const std::string &email)
 {
     const auto rows
-        = conn.execute({"select id::text, coalesce(btrim(raw_user_meta_data->>'name'), '')"
+        = conn.execute({"select id::text, coalesce(btrim(raw_user_meta_data->>'name'), ''),"
+                        " email_confirmed_at is not null"
                         " from auth.users where email = $1 and deleted_at is null",
                         {email}});
     if (rows.empty()) {
         return std::nullopt;
     }
-    return Account{rows.front()[0].value_or(""), rows.front()[1].value_or("")};
+    const auto &row = rows.front();
+    const bool confirmed = row[2] == "t";
+    // Nobody proved they own an unconfirmed account's address: its name may be anyone's.
+    return Account{row[0].value_or(""), confirmed ? row[1].value_or("") : std::string(), confirmed};
+}
+
+// An account nobody confirmed may have been registered by anyone with the future owner's address,
+// password included. It becomes what a new account would be: confirmed, with a generated password
+// the operator hands over, and nothing left of what was set or sent before.
+void resetUnconfirmed(BlockingConnection &conn, const std::string &userId, const std::string &passwordHash,
+                      const std::string &metadata)
+{
+    conn.execute({"delete from auth.one_time_codes where user_id = $1::uuid", {userId}});
+    conn.execute({"delete from auth.flow_state where user_id = $1::uuid", {userId}});
+    conn.execute({"delete from auth.sessions where user_id = $1::uuid", {userId}});
+    conn.execute({"update auth.users set encrypted_password = $2, raw_user_meta_data = $3::jsonb,"
+                  " email_confirmed_at = now(), updated_at = now() where id = $1::uuid",
+                  {userId, passwordHash, metadata}});
+    conn.execute({"update auth.identities set identity_data = identity_data"
+                  " || '{\"email_verified\": true}'::jsonb where user_id = $1::uuid and provider = 'email'",
+                  {userId}});
 }
 
 // The principal administrator's name: as given, else the account's, else the e-mail's local part.
@@ -130,16 +152,20 @@ CreatedOrganization createOrganization(const std::string &dbUrl, const Organizat
 
     CreatedOrganization created;
     created.ownerEmail = *email;
-    if (!account) {
+    if (!account || !account->confirmed) {
         // The same account `user create --password-change-required` makes.
         const auto password = auth::generatePassword(kGeneratedPasswordLength);
         const nlohmann::json metadata = {{"name", owner}, {"must_change_password", true}};
-        const auto rows = conn.execute(auth::user_sql::createIfAbsent(
-            *email, auth::hashPassword(password), metadata.dump(), true));
-        if (rows.empty() || !rows.front().front()) {
-            throw OperatorError("the e-mail " + *email + " belongs to a removed account");
+        if (account) {
+            resetUnconfirmed(conn, account->id, auth::hashPassword(password), metadata.dump());
+        } else {
+            const auto rows = conn.execute(auth::user_sql::createIfAbsent(
+                *email, auth::hashPassword(password), metadata.dump(), true));
+            if (rows.empty() || !rows.front().front()) {
+                throw OperatorError("the e-mail " + *email + " belongs to a removed account");
+            }
+            account = Account{*rows.front().front(), owner, true};
         }
-        account = Account{*rows.front().front(), owner};
         created.ownerPassword = password;
     }
     created.ownerUserId = account->id;

@@ -37,7 +37,7 @@ TEST(AuthLog, holdsNoSecretThatTheAuthFlowsHandled)
     refresh(shared(), signedIn["refresh_token"]); // reuse: logged as an event, without the token
     signIn(shared(), email, "Senha-Errada-1234");
     secrets.push_back("Senha-Errada-1234");
-    ASSERT_EQ(authCall(shared(), "POST", "/otp?redirect_to=http://localhost:1/cb", {{"email", email}}).status, 200);
+    ASSERT_EQ(authCall(shared(), "POST", "/otp?redirect_to=http://localhost:3000/cb", {{"email", email}}).status, 200);
     const auto mail = newestMail(shared(), email);
     std::smatch match;
     ASSERT_TRUE(std::regex_search(mail, match, std::regex("verify\\?token=([A-Za-z0-9_-]+)&")));

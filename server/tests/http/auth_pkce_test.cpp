@@ -131,8 +131,11 @@ TEST(AuthVerifyLink, itsTokenAlsoVerifiesAsATokenHashOnce)
 
 TEST(AuthVerifyLink, isLeftOutForAnAddressThatIsNotAllowed)
 {
+    // A loopback port nobody configured is as foreign as any site: whatever listens there would
+    // get the tokens.
     for (const std::string redirect : {"https://evil.example/steal", "http://localhost.evil.example/",
-                                       "http://localhost:3000@evil.example/"}) {
+                                       "http://localhost:3000@evil.example/", "http://localhost:9999/cb",
+                                       "http://127.0.0.1:3000/callback"}) {
         const auto email = uniqueEmail("redirect");
         ASSERT_EQ(authCall(shared(), "POST", "/otp?redirect_to=" + redirect, {{"email", email}}).status, 200);
         const auto mail = newestMail(shared(), email);

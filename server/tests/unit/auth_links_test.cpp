@@ -9,10 +9,11 @@ namespace {
 using namespace vendimo::auth;
 using vendimo::api_request::queryParameter;
 
-TEST(Redirects, allowThePublicAddressConfiguredPrefixesAndLoopbackOnly)
+TEST(Redirects, allowThePublicAddressAndConfiguredPrefixesOnly)
 {
     const std::string publicUrl = "https://api.loja.example";
-    const std::vector<std::string> allowed = {"https://app.loja.example/auth", "vendimo://ignored"};
+    const std::vector<std::string> allowed = {"https://app.loja.example/auth", "vendimo://ignored",
+                                              "http://localhost:3000"};
     struct Case
     {
         std::string url;
@@ -27,9 +28,11 @@ TEST(Redirects, allowThePublicAddressConfiguredPrefixesAndLoopbackOnly)
         {"https://app.loja.example/authx", false},
         {"https://app.loja.example/other", false},
         {"http://localhost:3000/callback", true},
-        {"http://localhost/callback", true},
-        {"http://127.0.0.1:8123", true},
-        {"http://[::1]:8123/cb", true},
+        {"http://localhost:30001/callback", false},
+        {"http://localhost:9999/cb", false},
+        {"http://localhost/callback", false},
+        {"http://127.0.0.1:8123", false},
+        {"http://[::1]:8123/cb", false},
         {"http://localhost.evil.net/", false},
         {"http://localhost:3000@evil.net/", false},
         {"http://localhost:/x", false},

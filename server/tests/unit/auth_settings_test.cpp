@@ -46,4 +46,32 @@ TEST(AuthSettings, refusesAccessTokensShorterThanTheClientsRefreshMargin)
     EXPECT_THROW(load({{"VENDIMO_EMAILS_PER_HOUR", "0"}}), SettingError);
 }
 
+TEST(AuthSettings, boundGuessingAndSessionsByDefaultAndRefuseNonsense)
+{
+    const auto s = load({});
+    EXPECT_EQ(s.authLimits.codesPerEmailPerDay, 10);
+    EXPECT_EQ(s.authLimits.codeFailuresPerEmailPerDay, 20);
+    EXPECT_EQ(s.authLimits.sessionLifetime.count(), 30 * 24 * 3600);
+    EXPECT_EQ(s.authLimits.sessionIdleTimeout.count(), 7 * 24 * 3600);
+    EXPECT_TRUE(s.authLimits.trustedProxy.empty());
+    EXPECT_EQ(load({{"VENDIMO_TRUSTED_PROXY", "::1"}}).authLimits.trustedProxy, "::1");
+    for (const auto &[name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"VENDIMO_CODES_PER_EMAIL_PER_DAY", "0"},
+             {"VENDIMO_CODE_FAILURES_PER_EMAIL_PER_DAY", "-1"},
+             {"VENDIMO_CODE_FAILURES_PER_CLIENT_PER_DAY", "0"},
+             {"VENDIMO_PASSWORD_FAILURES_PER_HOUR", "x"},
+             {"VENDIMO_SESSION_LIFETIME_SECONDS", "60"},
+             {"VENDIMO_SESSION_IDLE_SECONDS", "3000000"}, // longer than the lifetime
+             {"VENDIMO_PASSWORD_THREADS", "0"},
+             {"VENDIMO_TRUSTED_PROXY", "proxy.local"},
+             {"VENDIMO_TRUSTED_PROXY", "10.0.0.1/8"}}) {
+        try {
+            load({{name, value}});
+            ADD_FAILURE() << name << "=" << value << " accepted";
+        } catch (const SettingError &e) {
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+        }
+    }
+}
+
 } // namespace
