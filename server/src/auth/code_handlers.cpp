@@ -62,11 +62,13 @@ std::string authCodeLocation(const std::string &redirect, const std::string &aut
     return withQueryParameter(redirect, "code", authCode);
 }
 
-CodeRequest codeRequest(const UserRecord &user, const std::string &email, CodeKind kind,
+// `data` goes with the code only when this request created the account: a request for an account
+// that exists may come from anyone, and must not name the owner.
+CodeRequest codeRequest(const ResolvedUser &resolved, const std::string &email, CodeKind kind,
                         const nlohmann::json &body, std::optional<std::string> redirect, const http::Peer &peer)
 {
-    return CodeRequest{user.id, email, kind, challengeField(body), std::move(redirect), peer.address,
-                       dataField(body)};
+    return CodeRequest{resolved.user->id, email, kind, challengeField(body), std::move(redirect), peer.address,
+                       resolved.created ? dataField(body) : std::nullopt, std::nullopt};
 }
 
 std::string otpAmr()
@@ -82,8 +84,7 @@ asio::awaitable<http::Response> requestCode(Context &context, Call call, CodeKin
     const auto email = emailField(body);
     const bool create = mayCreate && boolField(body, "create_user", true);
     challengeField(body); // a malformed challenge is refused before anything is stored
-    // `data` describes only an account this request creates (or, kept with the code, one this
-    // code confirms first): anyone may ask a code, so for a confirmed account it is ignored.
+    // `data` describes only an account this request creates: anyone may ask a code.
     const auto resolved = co_await resolveUser(context, email, create, metadataOf(body), std::nullopt);
     if (!resolved.user) {
         throw failures::userNotFound();
@@ -91,7 +92,7 @@ asio::awaitable<http::Response> requestCode(Context &context, Call call, CodeKin
     if (resolved.user->banned) {
         throw failures::userBanned();
     }
-    co_await sendCode(context, codeRequest(*resolved.user, email, kind, body,
+    co_await sendCode(context, codeRequest(resolved, email, kind, body,
                                            allowedRedirect(context, call.query), call.peer));
     co_return jsonReply(call.request.version(), 200, nlohmann::json::object());
 }
@@ -125,7 +126,7 @@ asio::awaitable<http::Response> signup(Context &context, Call call)
     }
     // Only the sign-up that created the account sends its password along with its code. A later
     // one for a pending account may be anyone's: its code confirms the address without a password.
-    auto request = codeRequest(*resolved.user, email, CodeKind::Signup, body, allowedRedirect(context, call.query),
+    auto request = codeRequest(resolved, email, CodeKind::Signup, body, allowedRedirect(context, call.query),
                                call.peer);
     if (resolved.created) {
         request.passwordHash = hash;
@@ -203,6 +204,7 @@ asio::awaitable<http::Response> verify(Context &context, Call call)
     if (!session) {
         throw failures::otpExpired();
     }
+    co_await query(context, db::one(code_sql::discardAll((*session)["user"]["id"].get<std::string>())));
     co_return jsonReply(call.request.version(), 200, *session);
 }
 
@@ -237,6 +239,7 @@ asio::awaitable<http::Response> verifyLink(Context &context, Call call)
     if (!session) {
         co_return redirectReply(version, errorLocation(redirect, failures::otpExpired()));
     }
+    co_await query(context, db::one(code_sql::discardAll((*session)["user"]["id"].get<std::string>())));
     co_return redirectReply(version, sessionLocation(redirect, *session, type));
 }
 

@@ -13,11 +13,15 @@ constexpr std::size_t kLinkTokenBytes = 32;
 // Flow states that never reached an exchange are dropped after a day.
 constexpr std::string_view kFlowRetention = "1 day";
 
-// What a consumed code gives a first confirmation as password: the one the code's own sign-up
-// chose, and only while no later code was asked for that address (someone else may have asked it,
-// and the owner may be typing the newest code without knowing what the first request set).
-constexpr std::string_view kConfirmingPassword
+// What a consumed code gives a first confirmation: the metadata and password of the request that
+// created the account (only its code carries them), and only while no later code was asked for the
+// address. Whoever asked a later one may be a stranger, and the owner types the newest code without
+// knowing what any request set; then the account starts with neither.
+constexpr std::string_view kConfirming
     = "case when not exists (select 1 from auth.one_time_codes later"
+      " where later.user_id = one_time_codes.user_id and later.created_at > one_time_codes.created_at)"
+      " then one_time_codes.metadata end as metadata,"
+      " case when not exists (select 1 from auth.one_time_codes later"
       " where later.user_id = one_time_codes.user_id and later.created_at > one_time_codes.created_at)"
       " then one_time_codes.password_hash end as password_hash";
 
@@ -165,6 +169,11 @@ std::vector<ReservedCode> readReserved(const db::QueryResult &result)
     return codes;
 }
 
+db::Statement discardAll(const std::string &userId)
+{
+    return {"delete from auth.one_time_codes where user_id = $1::uuid", {userId}};
+}
+
 db::Statement discardSpent(const std::string &codeId)
 {
     return {"delete from auth.one_time_codes where id = $1::uuid and attempts >= "
@@ -174,15 +183,15 @@ db::Statement discardSpent(const std::string &codeId)
 
 SessionSource consume(const std::string &codeId, std::string amrMethod)
 {
-    return SessionSource{"delete from auth.one_time_codes where id = $1::uuid returning user_id, metadata, "
-                             + std::string(kConfirmingPassword),
+    return SessionSource{"delete from auth.one_time_codes where id = $1::uuid returning user_id, "
+                             + std::string(kConfirming),
                          {codeId}, confirmOnVerify(), std::move(amrMethod)};
 }
 
 db::Statement consumeForFlow(const std::string &codeId, const std::string &authCodeHash)
 {
     return {"with src as (delete from auth.one_time_codes where id = $1::uuid"
-            " returning user_id, metadata, flow_state_id, " + std::string(kConfirmingPassword) + "),"
+            " returning user_id, flow_state_id, " + std::string(kConfirming) + "),"
             " u as (update auth.users set " + confirmOnVerify() +
             " from src where users.id = src.user_id and users.deleted_at is null"
             " and (users.banned_until is null or users.banned_until <= now()) returning users.id),"

@@ -61,8 +61,8 @@ struct CodeIssue
     std::chrono::seconds validity{0};
     std::chrono::seconds interval{0};
     std::optional<PkceChallenge> challenge;
-    // The request's `data` (JSON text) and, for the sign-up that created the account, its
-    // password hash: what a first confirmation by this code applies.
+    // The `data` (JSON text) and, for a sign-up, the password hash of the request that created
+    // the account: what a first confirmation by this code applies, while it is the newest.
     std::optional<std::string> metadata;
     std::optional<std::string> passwordHash;
 };
@@ -81,6 +81,9 @@ db::Statement cancel(const std::string &codeId, const std::string &email);
 db::Statement reserveByEmail(const std::string &email);
 db::Statement reserveByLink(const std::string &linkHash);
 std::vector<ReservedCode> readReserved(const db::QueryResult &result);
+
+// Deletes every code of a user: once one signed in, the others have no more use.
+db::Statement discardAll(const std::string &userId);
 
 // Deletes a code that has used up its tries.
 db::Statement discardSpent(const std::string &codeId);

@@ -30,9 +30,8 @@ struct SessionSource
 };
 
 // Confirms the e-mail of the user a code was verified for. Until then nobody proved they own the
-// address, so a first confirmation replaces what unproven requests set: the metadata becomes the
-// `data` of the request that sent this code, and the password becomes the one that code carries
-// (`src.password_hash`: only the creating sign-up's code, and only while it is the newest).
+// address, so a first confirmation replaces what unproven requests set by what the consumed code
+// carries (`src.metadata`, `src.password_hash`: see code_sql::consume), or by nothing.
 std::string confirmOnVerify();
 
 enum class LogoutScope { Global, Local, Others };

@@ -129,20 +129,27 @@ TEST(AuthCodes, dataIsIgnoredForAnExistingAccount)
     EXPECT_EQ(nlohmann::json::parse(metadata.value()), (nlohmann::json{{"name", "Bia"}}));
 }
 
-TEST(AuthCodes, codeWorksOnceAndOnlyTheNewestCodeIsValid)
+TEST(AuthCodes, codeWorksOnceAndANewRequestLeavesThePreviousCodeAlive)
 {
+    // Anyone may ask a code for an address; that must not kill the one its owner is typing. Only
+    // the newest two live, and a sign-in by either ends both.
     const auto email = uniqueEmail("once");
-    ASSERT_EQ(requestCode(shared(), email).status, 200);
-    const auto first = newestCode(shared(), email);
-    ASSERT_EQ(requestCode(shared(), email).status, 200);
-    const auto second = newestCode(shared(), email);
-    if (first != second) {
-        EXPECT_EQ(verifyCode(shared(), email, first).status, 403) << "a replaced code is dead";
+    std::vector<std::string> codes;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(requestCode(shared(), email).status, 200);
+        codes.push_back(newestCode(shared(), email));
     }
-    EXPECT_EQ(verifyCode(shared(), email, second).status, 200);
-    auto again = verifyCode(shared(), email, second);
-    EXPECT_EQ(again.status, 403);
-    EXPECT_EQ(again.json()["code"], "otp_expired");
+    EXPECT_EQ(codeRows(email), 2);
+    if (codes[0] != codes[1] && codes[0] != codes[2]) {
+        EXPECT_EQ(verifyCode(shared(), email, codes[0]).status, 403) << "the third request ended the first code";
+    }
+    EXPECT_EQ(verifyCode(shared(), email, codes[1]).status, 200) << "the previous code still signs in";
+    EXPECT_EQ(codeRows(email), 0);
+    for (const auto &code : {codes[1], codes[2]}) {
+        auto again = verifyCode(shared(), email, code);
+        EXPECT_EQ(again.status, 403);
+        EXPECT_EQ(again.json()["code"], "otp_expired");
+    }
 }
 
 TEST(AuthCodes, fifthWrongTryKillsTheCode)

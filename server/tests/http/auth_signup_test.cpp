@@ -53,11 +53,12 @@ TEST(AuthSignup, refusesAConfirmedAccountAndAShortPassword)
 
 TEST(AuthSignup, passwordSetBeforeConfirmationDiesWhenTheOwnerConfirmsByAnotherCode)
 {
-    // Someone signs up with an address that is not theirs; the owner later signs in by code.
+    // Someone signs up with an address that is not theirs; the owner later signs in by code. What
+    // either unproven request said is dropped: the program sets the name right after.
     const auto email = uniqueEmail("hijack");
     ASSERT_EQ(signUp(email, "intruso1", {{"must_change_password", true}}).status, 200);
     auto owner = signUpByCode(shared(), email, {{"name", "Dona"}});
-    EXPECT_EQ(owner["user"]["user_metadata"], (nlohmann::json{{"name", "Dona"}}));
+    EXPECT_EQ(owner["user"]["user_metadata"], nlohmann::json::object());
     EXPECT_EQ(signIn(shared(), email, "intruso1").status, 400);
 }
 

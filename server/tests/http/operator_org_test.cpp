@@ -129,6 +129,36 @@ TEST(OrgCreateCommand, makesAnExistingAccountTheOwnerWithoutANewPassword)
     EXPECT_EQ(context["name"], "Eva Souza");
 }
 
+TEST(OrgCreateCommand, resetsAnAccountSomeoneRegisteredBeforeItsOwnerConfirmedIt)
+{
+    // Before the operator creates the shop, a stranger signs its owner's address up with a password
+    // and a name of their own. The command must not adopt any of it.
+    const auto email = uniqueEmail("dono");
+    auto planted = authCall(shared(), "POST", "/signup",
+                            {{"email", email}, {"password", "Atacante-1"}, {"data", {{"name", "Nome Do Atacante"}}}});
+    ASSERT_EQ(planted.status, 200) << planted.body;
+    const auto plantedCode = newestCode(shared(), email);
+
+    auto created = run({"org", "create", "--name", "Loja C " + email.substr(5, 8), "--owner-email", email});
+    ASSERT_EQ(created.status, 0) << created.out << created.err;
+    const auto password = printed(created.out, "password");
+    ASSERT_EQ(password.size(), 16u) << "a fresh password for the owner: " << created.out;
+
+    auto attacker = signIn(shared(), email, "Atacante-1");
+    EXPECT_EQ(attacker.status, 400);
+    EXPECT_EQ(attacker.json()["code"], "invalid_credentials");
+    EXPECT_NE(verifyCode(shared(), email, plantedCode).status, 200) << "the stranger's code went too";
+
+    auto session = signIn(shared(), email, password);
+    ASSERT_EQ(session.status, 200) << session.body;
+    const auto metadata = session.json()["user"]["user_metadata"];
+    EXPECT_EQ(metadata["must_change_password"], true);
+    EXPECT_EQ(metadata.dump().find("Atacante"), std::string::npos) << metadata.dump();
+    const auto context = sessionContext(session.json()["access_token"]);
+    EXPECT_EQ(context["is_owner"], true);
+    EXPECT_EQ(context["name"].get<std::string>().find("Atacante"), std::string::npos);
+}
+
 TEST(OrgCreateCommand, refusesWithOneLineAndLeavesNothingBehind)
 {
     const auto email = uniqueEmail("duas");
