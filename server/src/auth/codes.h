@@ -50,8 +50,7 @@ struct ReservedCode
 // Whether `candidate` is the reserved code, in constant time.
 bool codeMatches(std::string_view secret, const ReservedCode &code, std::string_view candidate);
 
-namespace code_sql {
-
+// A code about to be stored, with what it is stored for.
 struct CodeIssue
 {
     std::string userId;
@@ -66,6 +65,8 @@ struct CodeIssue
     std::optional<std::string> metadata;
     std::optional<std::string> passwordHash;
 };
+
+namespace code_sql {
 
 // Stores a new code unless one was sent to the e-mail less than `interval` ago, keeps only the
 // previous live code besides it, counts it against the address's daily budget and records the

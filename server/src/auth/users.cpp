@@ -157,7 +157,7 @@ db::Statement update(const std::string &userId, const std::string &sessionId,
             " and exists (select 1 from auth.sessions s where s.id = $2 and s.user_id = $1)"
             " returning *),"
             // A new password ends every other session: whoever held one may be why it changed.
-            " ended as (delete from auth.sessions s where $3::text is not null and s.user_id = $1"
+            " ended as (delete from auth.sessions s where $3 is not null and s.user_id = $1"
             " and s.id <> $2 and exists (select 1 from changed))"
             " select " + userJsonSql("changed") + " from changed",
             {userId, sessionId, passwordHash, data}};
