@@ -71,6 +71,15 @@ CodeRequest codeRequest(const ResolvedUser &resolved, const std::string &email, 
                        resolved.created ? dataField(body) : std::nullopt, std::nullopt};
 }
 
+// Chosen outside the coroutine: GCC 12 destroys a conditional's temporary twice inside one.
+db::Statement signUpAnswer(const ResolvedUser &resolved, const std::string &email, const std::string &metadata)
+{
+    if (resolved.created) {
+        return user_sql::byId(resolved.user->id);
+    }
+    return user_sql::standIn(email, metadata);
+}
+
 std::string otpAmr()
 {
     return "otp";
@@ -134,8 +143,8 @@ asio::awaitable<http::Response> signup(Context &context, Call call)
     co_await sendCode(context, std::move(request));
     // Confirmation is by code, so the answer is a bare user: the client then has no session. For
     // an address someone else is signing up with, it is a stand-in built from this request alone.
-    auto results = co_await query(context, db::one(resolved.created ? user_sql::byId(resolved.user->id)
-                                                                    : user_sql::standIn(email, metadataOf(body))));
+    auto answer = signUpAnswer(resolved, email, metadataOf(body));
+    auto results = co_await query(context, db::one(std::move(answer)));
     const auto user = nlohmann::json::parse(results.front().scalar().value_or("{}"));
     co_return jsonReply(call.request.version(), 200, user);
 }
