@@ -16,6 +16,8 @@ packages=(
     postgresql-15 postgresql-15-pgtap libtap-parser-sourcehandler-pgtap-perl
     # tests and benchmarks
     libgtest-dev libgmock-dev xvfb xauth poppler-utils zbar-tools wrk postgresql-contrib
+    # fuzz targets (libFuzzer and the sanitizers come with clang's runtime)
+    clang libclang-rt-14-dev
 )
 
 missing=()

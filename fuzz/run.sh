@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Runs the fuzz targets: each for SECONDS (default 300), all of them or the ones named.
+#
+#   fuzz/run.sh [--build-dir DIR] [--fresh] [SECONDS] [TARGET...]
+#
+# A target works on its corpus in DIR/corpus/<target>: a copy of the seeds in fuzz/corpus/<target>
+# that keeps what the fuzzer finds from one run to the next (--fresh starts again from the seeds).
+# An input that crashes is written to DIR/findings/<target>/ and the run fails. DIR defaults to
+# build/fuzz, where the main build puts the targets; without --build-dir they are built first.
+# VENDIMO_FUZZ_STRICT=1 also stops on an exception the server would answer with 500.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+all_targets=(query_string json_body multipart jwt api_request)
+
+dir=""
+fresh=0
+seconds=300
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --build-dir) dir=$2; shift 2 ;;
+    --fresh) fresh=1; shift ;;
+    -h | --help) sed -n '2,11s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    *) break ;;
+    esac
+done
+if [[ $# -gt 0 && $1 =~ ^[0-9]+$ ]]; then
+    seconds=$1
+    shift
+fi
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
+
+if [ -z "$dir" ]; then
+    dir="$root/build/fuzz"
+    [ -f "$root/build/CMakeCache.txt" ] || cmake -S "$root" -B "$root/build" -G Ninja -DVENDIMO_BUILD_TESTS=ON >/dev/null
+    cmake --build "$root/build" --target vendimo_fuzz
+fi
+
+status=0
+for target in "${targets[@]}"; do
+    binary="$dir/fuzz_$target"
+    seeds="$root/fuzz/corpus/$target"
+    [ -x "$binary" ] || { echo "no fuzz target $binary" >&2; exit 2; }
+    corpus="$dir/corpus/$target"
+    findings="$dir/findings/$target"
+    [ "$fresh" -eq 1 ] && rm -rf "$corpus"
+    mkdir -p "$corpus" "$findings"
+    cp -n "$seeds"/* "$corpus"/
+    options=(-max_total_time="$seconds" -rss_limit_mb=1024 -timeout=10 -print_final_stats=1
+             -artifact_prefix="$findings/")
+    [ -f "$root/fuzz/dict/$target.dict" ] && options+=(-dict="$root/fuzz/dict/$target.dict")
+    echo "== $target: ${seconds}s on $corpus"
+    if ! "$binary" "${options[@]}" "$corpus"; then
+        echo "== $target found a crash; reproduce with: $binary $findings/<file>" >&2
+        status=1
+    fi
+done
+exit $status
