@@ -17,9 +17,9 @@
 namespace vendimo::fuzz {
 
 // Runs what a request handler runs. The server answers 500 to an exception that escapes a handler
-// and serves on, so by default such an exception is no finding here either. With
-// VENDIMO_FUZZ_STRICT=1 in the environment it stops the run: a 500 for a client's bad input is
-// still a fault, just not a crash.
+// and serves on, so by default such an exception does not stop the run either. With
+// VENDIMO_FUZZ_STRICT=1 in the environment it does: a 500 for a client's bad input is still a
+// fault, just not a crash.
 template <typename Body> void asHandler(Body &&body)
 {
     static const bool strict = [] {

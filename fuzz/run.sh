@@ -5,7 +5,7 @@
 #
 # A target works on its corpus in DIR/corpus/<target>: a copy of the seeds in fuzz/corpus/<target>
 # that keeps what the fuzzer finds from one run to the next (--fresh starts again from the seeds).
-# An input that crashes is written to DIR/findings/<target>/ and the run fails. DIR defaults to
+# An input that crashes is written to DIR/crashes/<target>/ and the run fails. DIR defaults to
 # build/fuzz, where the main build puts the targets; without --build-dir they are built first.
 # VENDIMO_FUZZ_STRICT=1 also stops on an exception the server would answer with 500.
 set -euo pipefail
@@ -42,16 +42,16 @@ for target in "${targets[@]}"; do
     seeds="$root/fuzz/corpus/$target"
     [ -x "$binary" ] || { echo "no fuzz target $binary" >&2; exit 2; }
     corpus="$dir/corpus/$target"
-    findings="$dir/findings/$target"
+    crashes="$dir/crashes/$target"
     [ "$fresh" -eq 1 ] && rm -rf "$corpus"
-    mkdir -p "$corpus" "$findings"
+    mkdir -p "$corpus" "$crashes"
     cp -n "$seeds"/* "$corpus"/
     options=(-max_total_time="$seconds" -rss_limit_mb=1024 -timeout=10 -print_final_stats=1
-             -artifact_prefix="$findings/")
+             -artifact_prefix="$crashes/")
     [ -f "$root/fuzz/dict/$target.dict" ] && options+=(-dict="$root/fuzz/dict/$target.dict")
     echo "== $target: ${seconds}s on $corpus"
     if ! "$binary" "${options[@]}" "$corpus"; then
-        echo "== $target found a crash; reproduce with: $binary $findings/<file>" >&2
+        echo "== $target found a crash; reproduce with: $binary $crashes/<file>" >&2
         status=1
     fi
 done
