@@ -1,6 +1,7 @@
 # The fuzz targets (fuzz/) need clang's libFuzzer while the tree builds with g++, so they are a
 # project of their own that this build configures and builds. Each target runs briefly as a test
-# labelled "fuzz"; fuzz/run.sh runs them longer on demand.
+# labelled "fuzz", from its seeds alone and apart from the corpus that fuzz/run.sh grows in longer
+# runs on demand.
 option(VENDIMO_BUILD_FUZZ "Build the fuzz targets and run them briefly as tests (needs clang)" ON)
 if(NOT VENDIMO_BUILD_FUZZ)
     return()
@@ -37,7 +38,7 @@ ExternalProject_Add(vendimo_fuzz
 
 foreach(target ${VENDIMO_FUZZ_TARGETS})
     add_test(NAME fuzz.${target}
-        COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run.sh --build-dir ${VENDIMO_FUZZ_DIR} --fresh 20
-                ${target})
+        COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run.sh --build-dir ${VENDIMO_FUZZ_DIR}
+                --work-dir ${VENDIMO_FUZZ_DIR}/test --fresh 20 ${target})
     set_tests_properties(fuzz.${target} PROPERTIES LABELS fuzz TIMEOUT 180)
 endforeach()

@@ -1,25 +1,27 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets: each for SECONDS (default 300), all of them or the ones named.
 #
-#   fuzz/run.sh [--build-dir DIR] [--fresh] [SECONDS] [TARGET...]
+#   fuzz/run.sh [--build-dir DIR] [--work-dir WORK] [--fresh] [SECONDS] [TARGET...]
 #
-# A target works on its corpus in DIR/corpus/<target>: a copy of the seeds in fuzz/corpus/<target>
+# A target works on its corpus in WORK/corpus/<target>: a copy of the seeds in fuzz/corpus/<target>
 # that keeps what the fuzzer finds from one run to the next (--fresh starts again from the seeds).
-# An input that crashes is written to DIR/crashes/<target>/ and the run fails. DIR defaults to
-# build/fuzz, where the main build puts the targets; without --build-dir they are built first.
-# VENDIMO_FUZZ_STRICT=1 also stops on an exception the server would answer with 500.
+# An input that crashes is written to WORK/crashes/<target>/ and the run fails. DIR (where the
+# targets are; without --build-dir the main build's build/fuzz, built first) is also the default
+# WORK. VENDIMO_FUZZ_STRICT=1 also stops on an exception the server would answer with 500.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 all_targets=(query_string json_body multipart jwt api_request)
 
 dir=""
+work=""
 fresh=0
 seconds=300
 while [ $# -gt 0 ]; do
     case "$1" in
     --build-dir) dir=$2; shift 2 ;;
+    --work-dir) work=$2; shift 2 ;;
     --fresh) fresh=1; shift ;;
-    -h | --help) sed -n '2,11s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    -h | --help) sed -n '2,12s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
     *) break ;;
     esac
 done
@@ -35,14 +37,15 @@ if [ -z "$dir" ]; then
     [ -f "$root/build/CMakeCache.txt" ] || cmake -S "$root" -B "$root/build" -G Ninja -DVENDIMO_BUILD_TESTS=ON >/dev/null
     cmake --build "$root/build" --target vendimo_fuzz
 fi
+[ -n "$work" ] || work=$dir
 
 status=0
 for target in "${targets[@]}"; do
     binary="$dir/fuzz_$target"
     seeds="$root/fuzz/corpus/$target"
     [ -x "$binary" ] || { echo "no fuzz target $binary" >&2; exit 2; }
-    corpus="$dir/corpus/$target"
-    crashes="$dir/crashes/$target"
+    corpus="$work/corpus/$target"
+    crashes="$work/crashes/$target"
     [ "$fresh" -eq 1 ] && rm -rf "$corpus"
     mkdir -p "$corpus" "$crashes"
     cp -n "$seeds"/* "$corpus"/
