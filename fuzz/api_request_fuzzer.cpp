@@ -2,6 +2,8 @@
 // through the steps the REST handler takes before it needs the database: the request reader, the
 // planner against a fixed schema cache, and the statement builder. A POST with
 // `Prefer: missing=default` is where the planner walks the client's rows.
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -102,8 +104,9 @@ const schema::SchemaCache &cache()
 bool namedAs(std::string_view name, std::string_view wanted)
 {
     return name.size() == wanted.size()
-           && std::equal(name.begin(), name.end(), wanted.begin(),
-                         [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+           && std::equal(
+               name.begin(), name.end(), wanted.begin(),
+               [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
 }
 
 void readAndPlan(const api_request::RawRequest &raw)
