@@ -43,9 +43,16 @@ set(VENDIMO_UI_SOURCES
     ${VENDIMO_UI_ROOT}/src/shared/widgets/flow_layout.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/icon_button.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/icon_button.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/item_list.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/item_list.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/linear_progress.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/linear_progress.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/list_row.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/list_item.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/list_item_delegate.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/list_item_delegate.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/list_item_model.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/list_item_model.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/list_row.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/material_button.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/material_button.h
@@ -91,6 +98,9 @@ set(VENDIMO_UI_SOURCES
     ${VENDIMO_UI_ROOT}/src/shared/widgets/text_field.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/text_label.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/text_label.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/thumbnail_cache.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/thumbnail_cache.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/thumbnail_source.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/time_picker_dialog.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/time_picker_dialog.h
     ${VENDIMO_UI_ROOT}/src/shared/navigation/app_navigation.cpp
@@ -138,6 +148,8 @@ add_library(vendimo_shared_widgets STATIC
     ${VENDIMO_UI_ROOT}/src/shared/widgets/avatar_button.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/photo_field.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/photo_field.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/photo_thumbnail_source.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/photo_thumbnail_source.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/product_image_gallery.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/product_image_gallery.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/product_thumb.cpp
@@ -172,6 +184,7 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_ui_test(selection_controls_test tests/shared/widgets/selection_controls_test.cpp)
     vendimo_ui_test(dropdown_field_test tests/shared/widgets/dropdown_field_test.cpp)
     vendimo_ui_test(list_controls_test tests/shared/widgets/list_controls_test.cpp)
+    vendimo_ui_test(item_list_test tests/shared/widgets/item_list_test.cpp)
     vendimo_ui_test(dialogs_test tests/shared/widgets/dialogs_test.cpp)
     vendimo_ui_test(app_theme_test tests/app/theme/app_theme_test.cpp)
 
@@ -202,3 +215,7 @@ if(VENDIMO_BUILD_TESTS)
             ENVIRONMENT "APP_COLORS_HEADER=${VENDIMO_UI_ROOT}/src/app/theme/app_colors.h")
     endif()
 endif()
+
+# On demand, outside the test run (bench/README.md): `cmake --build build --target item_list_bench`.
+add_executable(item_list_bench EXCLUDE_FROM_ALL "${PROJECT_SOURCE_DIR}/bench/item_list_bench.cpp")
+target_link_libraries(item_list_bench PRIVATE vendimo_ui vendimo_warnings)

@@ -17,7 +17,9 @@
 #include "shared/widgets/date_range_picker_dialog.h"
 #include "shared/widgets/dropdown_field.h"
 #include "shared/widgets/icon_button.h"
+#include "shared/widgets/item_list.h"
 #include "shared/widgets/linear_progress.h"
+#include "shared/widgets/list_item_delegate.h"
 #include "shared/widgets/list_row.h"
 #include "shared/widgets/material_button.h"
 #include "shared/widgets/material_calendar.h"
@@ -32,15 +34,21 @@
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
 #include "shared/widgets/text_label.h"
+#include "shared/widgets/thumbnail_source.h"
 #include "shared/widgets/time_picker_dialog.h"
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -544,6 +552,144 @@ QWidget *listsSection()
     return column({list, caption(QStringLiteral("Paginação")), first, capped, single}, 12);
 }
 
+// Pictures for the long list without a backend: the compiled-in placeholders by their asset
+// name, and a tile in a colour of its own for any other path, answered a moment later as a
+// download would be.
+class GalleryThumbnails : public ThumbnailSource
+{
+public:
+    using ThumbnailSource::ThumbnailSource;
+
+    void request(const QString &path) override
+    {
+        QTimer::singleShot(30, this, [this, path] {
+            if (path.startsWith(QLatin1String("assets/"))) {
+                emit loaded(path, AppAssets::pixmap(path).toImage());
+                return;
+            }
+            QImage tile(96, 96, QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&tile);
+            const int hue = int(qHash(path) % 360);
+            QLinearGradient gradient(0, 0, 96, 96);
+            gradient.setColorAt(0, QColor::fromHsl(hue, 150, 170));
+            gradient.setColorAt(1, QColor::fromHsl((hue + 40) % 360, 120, 110));
+            painter.fillRect(tile.rect(), gradient);
+            painter.setBrush(QColor(255, 255, 255, 90));
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(QPointF(60, 38), 22, 22);
+            painter.end();
+            emit loaded(path, tile);
+        });
+    }
+};
+
+// Ten thousand rows of a shop, mixed as the pages show them: products with and without a
+// picture, chips on some, customers with a round picture, and debts in the error colour.
+std::vector<ListItem> sampleRows()
+{
+    const QStringList names = {QStringLiteral("Arroz tipo 1"),   QStringLiteral("Feijão carioca"),
+                               QStringLiteral("Óleo de soja"),   QStringLiteral("Café torrado"),
+                               QStringLiteral("Açúcar cristal"), QStringLiteral("Leite integral"),
+                               QStringLiteral("Macarrão espaguete"),
+                               QStringLiteral("Farinha de trigo"),
+                               QStringLiteral("Sabão em pó"),   QStringLiteral("Detergente neutro")};
+    const QStringList sizes = {QStringLiteral("1 kg"), QStringLiteral("5 kg"),
+                               QStringLiteral("500 g"), QStringLiteral("900 ml"),
+                               QStringLiteral("1 l")};
+    const QStringList people = {QStringLiteral("Maria Aparecida Souza"),
+                                QStringLiteral("João Pereira"), QStringLiteral("Ana Lima"),
+                                QStringLiteral("Carlos Eduardo Santos")};
+    std::vector<ListItem> rows;
+    rows.reserve(10'000);
+    for (int number = 1; number <= 10'000; ++number) {
+        ListItem row;
+        row.id = number;
+        if (number % 7 == 0) {
+            row.title = people.at(number / 7 % people.size());
+            row.subtitle = QStringLiteral("Cliente · (11) 9%1-%2")
+                               .arg(8000 + number % 1000)
+                               .arg(number % 10'000, 4, 10, QLatin1Char('0'));
+            row.iconName = QStringLiteral("person");
+            row.pictureShape = ListItem::PictureShape::Circle;
+            if (number % 2 == 0)
+                row.picturePath = QString(AppAssets::customerPlaceholder);
+            row.trailingText = QStringLiteral("- R$ %1,00").arg(number % 300 + 20);
+            row.trailingTone = ListTone::Error;
+        } else {
+            row.title = QStringLiteral("%1 — %2")
+                            .arg(names.at(number % names.size()), sizes.at(number % sizes.size()));
+            row.subtitle = QStringLiteral("Código 789%1 · Estoque %2 un")
+                               .arg(number, 10, 10, QLatin1Char('0'))
+                               .arg(number * 37 % 120);
+            row.iconName = QStringLiteral("inventory_2");
+            if (number % 3 != 0)
+                row.picturePath = QStringLiteral("produtos/%1.jpg").arg(number % 97);
+            row.trailingText = QStringLiteral("R$ %1,%2")
+                                   .arg(number % 90 + 3)
+                                   .arg(number * 13 % 100, 2, 10, QLatin1Char('0'));
+            if (number * 37 % 120 < 10)
+                row.chips << ListChip{QStringLiteral("Estoque baixo"), ListTone::Error};
+            if (number % 11 == 0)
+                row.chips << ListChip{QStringLiteral("Promoção"), ListTone::Tertiary};
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+QWidget *framedList(ItemList *list, int height)
+{
+    auto *frame = new Card(Card::Variant::Outlined);
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 8, 0, 8);
+    layout->addWidget(list);
+    frame->setFixedHeight(height);
+    return frame;
+}
+
+QWidget *longListSection()
+{
+    auto *search = new TextField;
+    search->setDense(true);
+    search->setLeadingIconName(QStringLiteral("search"));
+    search->setPlaceholderText(QStringLiteral("Buscar produto ou cliente..."));
+    auto *list = new ItemList;
+    list->setSearchBuddy(search->lineEdit());
+    list->delegate()->setLeadingSize(48);
+    list->setEmptyState(QStringLiteral("search_off"),
+                        QStringLiteral("Nenhum item corresponde à busca."));
+    auto *thumbnails = new GalleryThumbnails(list);
+    list->setThumbnailSource(thumbnails);
+    const auto rows = std::make_shared<const std::vector<ListItem>>(sampleRows());
+    list->setItems(*rows);
+    // The page's own filter, as the business pages do it: the whole set again, narrowed.
+    QObject::connect(search, &TextField::textChanged, list, [list, rows](const QString &text) {
+        std::vector<ListItem> shown;
+        for (const ListItem &row : *rows) {
+            if (row.title.contains(text, Qt::CaseInsensitive))
+                shown.push_back(row);
+        }
+        list->setItems(std::move(shown));
+    });
+    QObject::connect(list, &ItemList::activated, list, [list](const QVariant &id) {
+        SnackBar::showMessage(list, QStringLiteral("Aberto: item %1").arg(id.toString()));
+    });
+
+    auto *empty = new ItemList;
+    empty->setEmptyState(QStringLiteral("inventory_2"),
+                         QStringLiteral("Nenhum produto cadastrado."),
+                         QStringLiteral("Cadastrar produto"));
+    auto *loading = new ItemList;
+    loading->setLoading(true);
+    QWidget *states = examplesGrid({{QStringLiteral("Lista vazia"), framedList(empty, 280)},
+                                    {QStringLiteral("Carregando"), framedList(loading, 280)}},
+                                   2);
+    return column({caption(QStringLiteral("10.000 linhas; digitar na lista escreve na busca, "
+                                          "Enter ou duplo clique abre")),
+                   search, framedList(list, 520), states},
+                  12);
+}
+
 QWidget *progressSection()
 {
     auto *indeterminate = new CircularProgress;
@@ -738,6 +884,7 @@ KitGallery::KitGallery(QWidget *parent)
                chipsSection());
     addSection(QStringLiteral("cards"), QStringLiteral("Cartões"), cardsSection());
     addSection(QStringLiteral("lists"), QStringLiteral("Listas e paginação"), listsSection());
+    addSection(QStringLiteral("long_list"), QStringLiteral("Lista longa"), longListSection());
     addSection(QStringLiteral("progress"), QStringLiteral("Progresso"), progressSection());
     addSection(QStringLiteral("navigation"), QStringLiteral("Navegação"), navigationSection());
     addSection(QStringLiteral("overlays"), QStringLiteral("Diálogos, folhas, menus e avisos"),

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+// Colour roles a list row may give its trailing figure and its status chips: the neutral
+// on-surface colours, or one of the scheme's accents (a debt in the error colour, a promotion
+// in the tertiary one).
+enum class ListTone { Neutral, Primary, Secondary, Tertiary, Error };
+
+// A small status label shown on a row ("Estoque baixo", "Promoção").
+struct ListChip
+{
+    QString text;
+    ListTone tone = ListTone::Neutral;
+
+    friend bool operator==(const ListChip &, const ListChip &) = default;
+};
+
+// One row of a long list, as a page hands it over: what the row says and shows, and an opaque
+// id that comes back when the row is activated. A row shows a picture (by storage path, loaded
+// later) or else an icon of the Material font, or neither.
+struct ListItem
+{
+    enum class PictureShape { Circle, Rounded };
+
+    QVariant id;
+    QString title;
+    QString subtitle;
+    QString trailingText;
+    ListTone trailingTone = ListTone::Neutral;
+    QString iconName;
+    QString picturePath;
+    PictureShape pictureShape = PictureShape::Rounded;
+    QList<ListChip> chips;
+};
+
+Q_DECLARE_METATYPE(ListItem)
