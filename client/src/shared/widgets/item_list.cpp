@@ -103,8 +103,8 @@ QWidget *ItemList::buildEmptyState()
     layout->addSpacing(16);
     m_emptyMessage = makeTextLabel(QString(), TextStyle::BodyLarge, AppColors::onSurfaceVariant,
                                    LabelFlag::WordWrap | LabelFlag::Centred, page);
-    m_emptyMessage->setMaximumWidth(360);
-    layout->addWidget(m_emptyMessage, 0, Qt::AlignHCenter);
+    // The full width: a word-wrapped label given only its own hint cuts its second line.
+    layout->addWidget(m_emptyMessage);
     layout->addSpacing(24);
     m_emptyAction = new MaterialButton(MaterialButton::Variant::Tonal, QString(), page);
     m_emptyAction->hide();

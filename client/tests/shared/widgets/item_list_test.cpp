@@ -9,6 +9,8 @@
 #include "support/render.h"
 
 #include <QAccessible>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
@@ -54,6 +56,17 @@ std::vector<ListItem> products(int count, int first = 0)
     for (int number = first; number < first + count; ++number)
         items.push_back(product(number));
     return items;
+}
+
+// Types text as a keyboard layout does, accented letters included (QTest knows only ASCII keys).
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar character : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(widget, &release);
+    }
 }
 
 bool near(const QColor &a, const QColor &b)
@@ -371,7 +384,7 @@ void ItemListTest::typingInTheListTypesInTheBuddy()
     if (key != Qt::Key_unknown)
         QTest::keyClick(list->view(), key, modifiers);
     else
-        QTest::keyClicks(list->view(), typed);
+        typeText(list->view(), typed);
 
     QCOMPARE(search->text(), after);
     QCOMPARE(search->hasFocus(), buddyFocused);
@@ -576,11 +589,15 @@ void ItemListTest::rendersRowsAndStates()
     plain.chips = {{QStringLiteral("Inativo"), ListTone::Neutral}};
     plain.trailingText.clear();
     list.setItems({rice, maria, plain, product(4), product(5)});
+    list.delegate()->setLeadingSize(56);
     list.resize(560, 400);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
     source.answer(QStringLiteral("products/rice.jpg"), QColor(0xe0a040));
-    list.setCurrentId(2);
+    source.answer(QStringLiteral("customers/maria.jpg"), QColor(0x4070c0));
+    list.setCurrentId(4);
+    // The pointer below the rows, so no row shows the hover layer.
+    QTest::mouseMove(list.view()->viewport(), QPoint(5, 395));
     QVERIFY(testsupport::saveRender(&list, QStringLiteral("item_list_rows")));
     list.setItems({});
     list.setEmptyState(QStringLiteral("inventory_2"), QStringLiteral("Nenhum produto cadastrado."),
