@@ -202,6 +202,9 @@ if(VENDIMO_BUILD_TESTS)
             SOURCES "${VENDIMO_UI_ROOT}/tests/shared/widgets/photo_backend_test.cpp"
                     "${VENDIMO_UI_ROOT}/assets/vendimo_assets.qrc"
             LIBS vendimo_shared_widgets vendimo_test_support)
+        vendimo_client_test(photo_thumbnail_source_test BACKEND
+            SOURCES "${VENDIMO_UI_ROOT}/tests/shared/widgets/photo_thumbnail_source_test.cpp"
+            LIBS vendimo_shared_widgets vendimo_test_support)
     endif()
 
     # The colour roles against the Material colour utilities; its directory needs `npm ci`.
