@@ -39,12 +39,10 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -553,8 +551,8 @@ QWidget *listsSection()
 }
 
 // Pictures for the long list without a backend: the compiled-in placeholders by their asset
-// name, and a tile in a colour of its own for any other path, answered a moment later as a
-// download would be.
+// name, and a tile in a colour of its own for any other path. It answers at once, so the
+// gallery's pictures show in its first frame; the list takes later answers as well.
 class GalleryThumbnails : public ThumbnailSource
 {
 public:
@@ -562,24 +560,22 @@ public:
 
     void request(const QString &path) override
     {
-        QTimer::singleShot(30, this, [this, path] {
-            if (path.startsWith(QLatin1String("assets/"))) {
-                emit loaded(path, AppAssets::pixmap(path).toImage());
-                return;
-            }
-            QImage tile(96, 96, QImage::Format_ARGB32_Premultiplied);
-            QPainter painter(&tile);
-            const int hue = int(qHash(path) % 360);
-            QLinearGradient gradient(0, 0, 96, 96);
-            gradient.setColorAt(0, QColor::fromHsl(hue, 150, 170));
-            gradient.setColorAt(1, QColor::fromHsl((hue + 40) % 360, 120, 110));
-            painter.fillRect(tile.rect(), gradient);
-            painter.setBrush(QColor(255, 255, 255, 90));
-            painter.setPen(Qt::NoPen);
-            painter.drawEllipse(QPointF(60, 38), 22, 22);
-            painter.end();
-            emit loaded(path, tile);
-        });
+        if (path.startsWith(QLatin1String("assets/"))) {
+            emit loaded(path, AppAssets::pixmap(path).toImage());
+            return;
+        }
+        QImage tile(96, 96, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&tile);
+        const int hue = int(qHash(path) % 360);
+        QLinearGradient gradient(0, 0, 96, 96);
+        gradient.setColorAt(0, QColor::fromHsl(hue, 150, 170));
+        gradient.setColorAt(1, QColor::fromHsl((hue + 40) % 360, 120, 110));
+        painter.fillRect(tile.rect(), gradient);
+        painter.setBrush(QColor(255, 255, 255, 90));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(60, 38), 22, 22);
+        painter.end();
+        emit loaded(path, tile);
     }
 };
 
@@ -618,18 +614,20 @@ std::vector<ListItem> sampleRows()
         } else {
             row.title = QStringLiteral("%1 — %2")
                             .arg(names.at(number % names.size()), sizes.at(number % sizes.size()));
+            const bool low = number % 4 == 1;
+            const int stock = low ? number % 5 : 10 + number * 37 % 100;
             row.subtitle = QStringLiteral("Código 789%1 · Estoque %2 un")
                                .arg(number, 10, 10, QLatin1Char('0'))
-                               .arg(number * 37 % 120);
+                               .arg(stock);
             row.iconName = QStringLiteral("inventory_2");
             if (number % 3 != 0)
                 row.picturePath = QStringLiteral("produtos/%1.jpg").arg(number % 97);
             row.trailingText = QStringLiteral("R$ %1,%2")
                                    .arg(number % 90 + 3)
                                    .arg(number * 13 % 100, 2, 10, QLatin1Char('0'));
-            if (number * 37 % 120 < 10)
+            if (low)
                 row.chips << ListChip{QStringLiteral("Estoque baixo"), ListTone::Error};
-            if (number % 11 == 0)
+            if (number % 6 == 2 || number % 6 == 5)
                 row.chips << ListChip{QStringLiteral("Promoção"), ListTone::Tertiary};
         }
         rows.push_back(std::move(row));
