@@ -583,18 +583,18 @@ public:
 // picture, chips on some, customers with a round picture, and debts in the error colour.
 std::vector<ListItem> sampleRows()
 {
-    const QStringList names = {QStringLiteral("Arroz tipo 1"),   QStringLiteral("Feijão carioca"),
-                               QStringLiteral("Óleo de soja"),   QStringLiteral("Café torrado"),
-                               QStringLiteral("Açúcar cristal"), QStringLiteral("Leite integral"),
-                               QStringLiteral("Macarrão espaguete"),
-                               QStringLiteral("Farinha de trigo"),
-                               QStringLiteral("Sabão em pó"),   QStringLiteral("Detergente neutro")};
-    const QStringList sizes = {QStringLiteral("1 kg"), QStringLiteral("5 kg"),
-                               QStringLiteral("500 g"), QStringLiteral("900 ml"),
-                               QStringLiteral("1 l")};
-    const QStringList people = {QStringLiteral("Maria Aparecida Souza"),
-                                QStringLiteral("João Pereira"), QStringLiteral("Ana Lima"),
-                                QStringLiteral("Carlos Eduardo Santos")};
+    const QStringList names
+        = {QStringLiteral("Arroz tipo 1"),       QStringLiteral("Feijão carioca"),
+           QStringLiteral("Óleo de soja"),       QStringLiteral("Café torrado"),
+           QStringLiteral("Açúcar cristal"),     QStringLiteral("Leite integral"),
+           QStringLiteral("Macarrão espaguete"), QStringLiteral("Farinha de trigo"),
+           QStringLiteral("Sabão em pó"),        QStringLiteral("Detergente neutro")};
+    const QStringList sizes
+        = {QStringLiteral("1 kg"), QStringLiteral("5 kg"), QStringLiteral("500 g"),
+           QStringLiteral("900 ml"), QStringLiteral("1 l")};
+    const QStringList people
+        = {QStringLiteral("Maria Aparecida Souza"), QStringLiteral("João Pereira"),
+           QStringLiteral("Ana Lima"), QStringLiteral("Carlos Eduardo Santos")};
     std::vector<ListItem> rows;
     rows.reserve(10'000);
     for (int number = 1; number <= 10'000; ++number) {
@@ -612,8 +612,8 @@ std::vector<ListItem> sampleRows()
             row.trailingText = QStringLiteral("- R$ %1,00").arg(number % 300 + 20);
             row.trailingTone = ListTone::Error;
         } else {
-            row.title = QStringLiteral("%1 — %2")
-                            .arg(names.at(number % names.size()), sizes.at(number % sizes.size()));
+            row.title = QStringLiteral("%1 — %2").arg(names.at(number % names.size()),
+                                                      sizes.at(number % sizes.size()));
             const bool low = number % 4 == 1;
             const int stock = low ? number % 5 : 10 + number * 37 % 100;
             row.subtitle = QStringLiteral("Código 789%1 · Estoque %2 un")

@@ -200,10 +200,10 @@ void ListItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 
     const int titleHeight = QFontMetrics(m_titleFont).height();
     const int subtitleLineHeight = QFontMetrics(m_subtitleFont).height();
-    const QStringList subtitle = item.subtitle.isEmpty() || m_subtitleLines == 0
-                                     ? QStringList()
-                                     : wrapped(item.subtitle, m_subtitleFont, available,
-                                               m_subtitleLines);
+    const QStringList subtitle
+        = item.subtitle.isEmpty() || m_subtitleLines == 0
+              ? QStringList()
+              : wrapped(item.subtitle, m_subtitleFont, available, m_subtitleLines);
     const int blockHeight = titleHeight + int(subtitle.size()) * subtitleLineHeight;
     const int top = row.top() + (row.height() - blockHeight) / 2;
     const QColor muted = MaterialPaint::disabledContent();
@@ -215,8 +215,8 @@ void ListItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setFont(m_subtitleFont);
     painter->setPen(enabled ? QColor(onSurfaceVariant) : muted);
     for (qsizetype line = 0; line < subtitle.size(); ++line) {
-        painter->drawText(QRect(left, top + titleHeight + int(line) * subtitleLineHeight,
-                                available, subtitleLineHeight),
+        painter->drawText(QRect(left, top + titleHeight + int(line) * subtitleLineHeight, available,
+                                subtitleLineHeight),
                           Qt::AlignLeft | Qt::AlignVCenter, subtitle.at(line));
     }
 
@@ -226,9 +226,9 @@ void ListItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         const int figureCentre = both ? top + titleHeight / 2 : centreY;
         painter->setFont(m_trailingFont);
         painter->setPen(enabled ? QColor(figureColour(item.trailingTone)) : muted);
-        painter->drawText(QRect(right - figureWidth, figureCentre - titleHeight / 2, figureWidth,
-                                titleHeight),
-                          Qt::AlignRight | Qt::AlignVCenter, item.trailingText);
+        painter->drawText(
+            QRect(right - figureWidth, figureCentre - titleHeight / 2, figureWidth, titleHeight),
+            Qt::AlignRight | Qt::AlignVCenter, item.trailingText);
     }
     if (chipsRoom > 0) {
         const int chipsCentre = both ? qMax(top + titleHeight + subtitleLineHeight / 2,
@@ -250,8 +250,8 @@ void ListItemDelegate::paintLeading(QPainter &painter, const QRect &column, cons
 {
     if (item.picturePath.isEmpty() && item.iconName.isEmpty())
         return;
-    const QRectF target(column.left(), column.center().y() + 1 - m_leadingSize / 2.0,
-                        m_leadingSize, m_leadingSize);
+    const QRectF target(column.left(), column.center().y() + 1 - m_leadingSize / 2.0, m_leadingSize,
+                        m_leadingSize);
     QPainterPath shape;
     if (item.pictureShape == ListItem::PictureShape::Circle)
         shape.addEllipse(target);
@@ -270,12 +270,9 @@ void ListItemDelegate::paintLeading(QPainter &painter, const QRect &column, cons
         painter.fillPath(shape, QColor(AppColors::surfaceContainerHighest));
         const QString icon = item.iconName.isEmpty() ? QStringLiteral("image") : item.iconName;
         const qreal glyph = qMin<qreal>(iconSize, m_leadingSize * 0.6);
-        MaterialIcon::paint(painter,
-                            QRectF(target.center() - QPointF(glyph / 2, glyph / 2),
-                                   QSizeF(glyph, glyph)),
-                            icon,
-                            enabled ? QColor(AppColors::onSurfaceVariant)
-                                    : MaterialPaint::disabledContent());
+        MaterialIcon::paint(
+            painter, QRectF(target.center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph)),
+            icon, enabled ? QColor(AppColors::onSurfaceVariant) : MaterialPaint::disabledContent());
     } else {
         painter.drawPixmap(target, picture, QRectF(picture.rect()));
         if (!enabled)
@@ -284,8 +281,7 @@ void ListItemDelegate::paintLeading(QPainter &painter, const QRect &column, cons
     painter.restore();
 }
 
-ListItemDelegate::FittingChips ListItemDelegate::fittingChips(const ListItem &item,
-                                                             int room) const
+ListItemDelegate::FittingChips ListItemDelegate::fittingChips(const ListItem &item, int room) const
 {
     const QFontMetrics metrics(m_chipFont);
     FittingChips result;

@@ -12,8 +12,8 @@ constexpr int cacheKilobytes = 24 * 1024;
 // The middle square of the picture, scaled to `side`, like a cropped photo.
 QPixmap coverSquare(const QImage &image, int side)
 {
-    const QImage scaled = image.scaled(side, side, Qt::KeepAspectRatioByExpanding,
-                                       Qt::SmoothTransformation);
+    const QImage scaled
+        = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     return QPixmap::fromImage(
         scaled.copy((scaled.width() - side) / 2, (scaled.height() - side) / 2, side, side));
 }

@@ -160,9 +160,9 @@ void ItemListTest::rolesExposeTheRecord_data()
                               << QVariant(QStringLiteral("R$ 7,90"));
     QTest::newRow("picture") << int(ListItemModel::PicturePathRole)
                              << QVariant(QStringLiteral("products/7.jpg"));
-    QTest::newRow("accessible")
-        << int(Qt::AccessibleTextRole)
-        << QVariant(QStringLiteral("Produto 7, Código 000007, R$ 7,90, Estoque baixo"));
+    QTest::newRow("accessible") << int(Qt::AccessibleTextRole)
+                                << QVariant(QStringLiteral(
+                                       "Produto 7, Código 000007, R$ 7,90, Estoque baixo"));
     QTest::newRow("unknown") << int(Qt::DecorationRole) << QVariant();
 }
 
@@ -271,10 +271,8 @@ void ItemListTest::activationEmitsTheRowsId_data()
     QTest::newRow("enter") << A::DoubleClick << QStringLiteral("enter") << true;
     QTest::newRow("return") << A::SingleClick << QStringLiteral("return") << true;
     QTest::newRow("double click") << A::DoubleClick << QStringLiteral("double") << true;
-    QTest::newRow("click, double-click list") << A::DoubleClick << QStringLiteral("click")
-                                              << false;
-    QTest::newRow("click, single-click list") << A::SingleClick << QStringLiteral("click")
-                                              << true;
+    QTest::newRow("click, double-click list") << A::DoubleClick << QStringLiteral("click") << false;
+    QTest::newRow("click, single-click list") << A::SingleClick << QStringLiteral("click") << true;
 }
 
 void ItemListTest::activationEmitsTheRowsId()
@@ -339,12 +337,12 @@ void ItemListTest::typingInTheListTypesInTheBuddy_data()
     QTest::newRow("appends to a selected search")
         << QStringLiteral("feij") << QStringLiteral("ão") << Qt::Key_unknown
         << Qt::KeyboardModifiers() << QStringLiteral("feijão") << true;
-    QTest::newRow("space and digits") << QStringLiteral("leite") << QStringLiteral(" 1")
-                                      << Qt::Key_unknown << Qt::KeyboardModifiers()
-                                      << QStringLiteral("leite 1") << true;
-    QTest::newRow("backspace corrects") << QStringLiteral("arroz") << QString() << Qt::Key_Backspace
-                                        << Qt::KeyboardModifiers() << QStringLiteral("arro")
-                                        << true;
+    QTest::newRow("space and digits")
+        << QStringLiteral("leite") << QStringLiteral(" 1") << Qt::Key_unknown
+        << Qt::KeyboardModifiers() << QStringLiteral("leite 1") << true;
+    QTest::newRow("backspace corrects")
+        << QStringLiteral("arroz") << QString() << Qt::Key_Backspace << Qt::KeyboardModifiers()
+        << QStringLiteral("arro") << true;
     QTest::newRow("shortcut stays in the list")
         << QStringLiteral("arroz") << QString() << Qt::Key_A
         << Qt::KeyboardModifiers(Qt::ControlModifier) << QStringLiteral("arroz") << false;
