@@ -73,7 +73,7 @@ int ListItemModel::rowCount(const QModelIndex &parent) const
 
 QVariant ListItemModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || index.parent().isValid() || index.row() >= rowCount())
         return {};
     const ListItem &row = m_items[static_cast<size_t>(index.row())];
     switch (role) {
