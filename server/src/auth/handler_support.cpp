@@ -6,6 +6,7 @@
 #include "api_request/query_string.h"
 #include "auth/attempts.h"
 #include "auth/client_address.h"
+#include "http/json_body.h"
 #include "auth/links.h"
 #include "jwt/identity.h"
 #include "jwt/jwt.h"
@@ -73,11 +74,11 @@ nlohmann::json parseBody(const http::Request &request)
     if (request.body().empty()) {
         return nlohmann::json::object();
     }
-    auto body = nlohmann::json::parse(request.body(), nullptr, false);
-    if (body.is_discarded() || !body.is_object()) {
+    auto body = http::parseClientJson(request.body()).value;
+    if (!body || !body->is_object()) {
         throw failures::badJson();
     }
-    return body;
+    return std::move(*body);
 }
 
 std::optional<std::string> stringField(const nlohmann::json &body, const char *name)

@@ -46,6 +46,62 @@ std::size_t jsonNestingDepth(std::string_view text, std::size_t limit)
     return deepest;
 }
 
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r\n";
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+} // namespace
+
+std::vector<std::string_view> arrayElementTexts(std::string_view text)
+{
+    std::vector<std::string_view> elements;
+    text = trimmed(text);
+    if (text.size() < 2 || text.front() != '[' || text.back() != ']') {
+        return elements;
+    }
+    const auto inner = text.substr(1, text.size() - 2);
+    std::size_t depth = 0;
+    std::size_t start = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        const char c = inner[i];
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            elements.push_back(trimmed(inner.substr(start, i - start)));
+            start = i + 1;
+        }
+    }
+    if (const auto last = trimmed(inner.substr(start)); !last.empty() || !elements.empty()) {
+        elements.push_back(last);
+    }
+    return elements;
+}
+
 ParsedJson parseClientJson(std::string_view text, std::size_t maxDepth)
 {
     ParsedJson result;

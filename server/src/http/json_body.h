@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,11 @@ struct ParsedJson
     std::optional<nlohmann::json> value;
     JsonRefusal refusal = JsonRefusal::Invalid; // meaningful only when value is empty
 };
+
+// The text of each element of a JSON array, exactly as sent (surrounding blanks trimmed), so
+// that rows can be regrouped without copying or re-serialising parsed values. `text` must be a
+// valid JSON array (parse it first); anything else gives an empty list.
+std::vector<std::string_view> arrayElementTexts(std::string_view text);
 
 // Parses client JSON, refusing text nested deeper than `maxDepth` before building anything.
 ParsedJson parseClientJson(std::string_view text, std::size_t maxDepth = maxJsonDepth);

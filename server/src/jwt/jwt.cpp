@@ -6,6 +6,8 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include "http/json_body.h"
+
 namespace vendimo::jwt {
 namespace {
 
@@ -113,10 +115,12 @@ std::variant<nlohmann::json, VerifyError> verifyHs256(std::string_view token, st
         || !base64UrlDecode(token.substr(secondDot + 1), signature)) {
         return VerifyError::Malformed;
     }
-    const auto header = nlohmann::json::parse(headerText, nullptr, false);
-    if (!header.is_object()) {
+    // The header is read before the signature is checked, so it is client JSON like any other.
+    const auto parsedHeader = http::parseClientJson(headerText);
+    if (!parsedHeader.value || !parsedHeader.value->is_object()) {
         return VerifyError::Malformed;
     }
+    const auto &header = *parsedHeader.value;
     const auto alg = header.find("alg");
     if (alg == header.end() || !alg->is_string() || alg->get<std::string>() != "HS256") {
         return VerifyError::UnsupportedAlgorithm;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "http/json_body.h"
 #include "plan/read_planner.h"
 
 namespace vendimo::plan {
@@ -63,10 +64,18 @@ Planned<std::vector<RowGroup>> insertGroups(const api_request::ApiRequest &reque
         return std::vector<RowGroup>{
             RowGroup{columns, array ? payload.text : "[" + payload.text + "]"}};
     }
+    // Rows are regrouped from their text as sent: copying or re-serialising the parsed values
+    // would walk every nesting level of client data once more.
+    const auto rowTexts = array ? http::arrayElementTexts(payload.text)
+                                : std::vector<std::string_view>{payload.text};
+    const std::size_t rowCount = array ? payload.json.size() : 1;
+    if (rowTexts.size() != rowCount) {
+        return PlanError{errors::badBody("Empty or invalid json"), std::nullopt};
+    }
     std::vector<RowGroup> groups;
-    std::vector<nlohmann::json> rowsOfGroup;
     std::map<std::vector<std::string>, std::size_t> groupOf;
-    const auto addRow = [&](const nlohmann::json &row) -> std::optional<PlanError> {
+    for (std::size_t index = 0; index < rowCount; ++index) {
+        const auto &row = array ? payload.json[index] : payload.json;
         std::vector<std::string> present;
         for (const auto &column : request.columns ? columns : keysOf(row)) {
             if (row.contains(column))
@@ -80,22 +89,16 @@ Planned<std::vector<RowGroup>> insertGroups(const api_request::ApiRequest &reque
         }
         auto [it, added] = groupOf.emplace(present, groups.size());
         if (added) {
-            groups.push_back(RowGroup{present, {}});
-            rowsOfGroup.push_back(nlohmann::json::array());
+            groups.push_back(RowGroup{present, "["});
         }
-        rowsOfGroup[it->second].push_back(row);
-        return std::nullopt;
-    };
-    if (array) {
-        for (const auto &row : payload.json) {
-            if (auto error = addRow(row))
-                return *error;
+        auto &json = groups[it->second].json;
+        if (json.size() > 1) {
+            json += ',';
         }
-    } else if (auto error = addRow(payload.json)) {
-        return *error;
+        json += rowTexts[index];
     }
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        groups[i].json = rowsOfGroup[i].dump();
+    for (auto &group : groups) {
+        group.json += ']';
     }
     return groups;
 }

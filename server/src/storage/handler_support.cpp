@@ -1,5 +1,7 @@
 #include "storage/handler_support.h"
 
+#include "http/json_body.h"
+
 namespace vendimo::storage {
 
 http::Response ok(unsigned version, std::string body)
@@ -9,11 +11,11 @@ http::Response ok(unsigned version, std::string body)
 
 std::optional<nlohmann::json> jsonBody(const http::Request &request)
 {
-    auto parsed = nlohmann::json::parse(request.body(), nullptr, false);
-    if (!parsed.is_object()) {
+    auto parsed = http::parseClientJson(request.body());
+    if (!parsed.value || !parsed.value->is_object()) {
         return std::nullopt;
     }
-    return parsed;
+    return std::move(parsed.value);
 }
 
 } // namespace vendimo::storage

@@ -20,7 +20,7 @@ using Results = std::vector<db::QueryResult>;
 
 http::Response ok(unsigned version, std::string body);
 
-// The request body as a JSON object, if it is one.
+// The request body as a JSON object, if it is one (and no deeper than the server reads).
 std::optional<nlohmann::json> jsonBody(const http::Request &request);
 
 } // namespace vendimo::storage

@@ -1,5 +1,7 @@
 #include "storage/storage_error.h"
 
+#include "http/json_body.h"
+
 namespace vendimo::storage {
 
 StorageError invalidKey(std::string_view name)
@@ -16,6 +18,12 @@ StorageError invalidBucketName(std::string_view bucket)
 StorageError invalidRequest(std::string message)
 {
     return StorageError{400, 400, "InvalidRequest", std::move(message)};
+}
+
+StorageError tooDeepJson()
+{
+    return invalidRequest("The JSON is nested deeper than " + std::to_string(http::maxJsonDepth)
+                          + " levels");
 }
 
 StorageError missingApiKey()

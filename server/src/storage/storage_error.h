@@ -20,6 +20,8 @@ struct StorageError
 StorageError invalidKey(std::string_view name);
 StorageError invalidBucketName(std::string_view bucket);
 StorageError invalidRequest(std::string message);
+// JSON from the client nested deeper than the server reads.
+StorageError tooDeepJson();
 StorageError missingApiKey();
 StorageError unauthorized(std::string message);
 StorageError duplicate();

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "http/json_body.h"
 #include "jwt/jwt.h"
 #include "storage/header_text.h"
 #include "storage/multipart.h"
@@ -55,13 +56,19 @@ std::optional<std::string> decodeBase64(std::string_view text)
     return decoded;
 }
 
-std::optional<std::string> jsonObject(std::string_view text)
+// The metadata as compact JSON text, or the refusal named after `field`. The depth is bounded
+// before parsing, so the dump below stays shallow whatever a client sends.
+std::variant<std::string, StorageError> metadataObject(std::string_view text,
+                                                       const std::string &refusal)
 {
-    auto parsed = nlohmann::json::parse(text, nullptr, false);
-    if (!parsed.is_object()) {
-        return std::nullopt;
+    auto parsed = http::parseClientJson(text);
+    if (!parsed.value && parsed.refusal == http::JsonRefusal::TooDeep) {
+        return tooDeepJson();
     }
-    return parsed.dump();
+    if (!parsed.value || !parsed.value->is_object()) {
+        return invalidRequest(refusal);
+    }
+    return parsed.value->dump();
 }
 
 std::variant<UploadContent, StorageError> checked(UploadContent content)
@@ -93,10 +100,11 @@ std::variant<UploadContent, StorageError> fromForm(std::string_view contentType,
         } else if (part.name == "cacheControl") {
             content.cacheControl = cacheControlFromField(part.data);
         } else if (part.name == "metadata") {
-            content.userMetadataJson = jsonObject(part.data);
-            if (!content.userMetadataJson) {
-                return invalidRequest("metadata must be a JSON object");
+            auto metadata = metadataObject(part.data, "metadata must be a JSON object");
+            if (auto *error = std::get_if<StorageError>(&metadata)) {
+                return std::move(*error);
             }
+            content.userMetadataJson = std::get<std::string>(std::move(metadata));
         }
     }
     if (!file) {
@@ -128,11 +136,16 @@ std::variant<UploadContent, StorageError> readUpload(const http::Request &reques
                                ? std::string(trim(*cacheControl, kAnySpace))
                                : std::string(kDefaultCacheControl);
     if (const auto metadata = http::header(request, "x-metadata")) {
+        const std::string refusal = "x-metadata must be base64 of a JSON object";
         auto decoded = decodeBase64(trim(*metadata, kAnySpace));
-        content.userMetadataJson = decoded ? jsonObject(*decoded) : std::nullopt;
-        if (!content.userMetadataJson) {
-            return invalidRequest("x-metadata must be base64 of a JSON object");
+        if (!decoded) {
+            return invalidRequest(refusal);
         }
+        auto object = metadataObject(*decoded, refusal);
+        if (auto *error = std::get_if<StorageError>(&object)) {
+            return std::move(*error);
+        }
+        content.userMetadataJson = std::get<std::string>(std::move(object));
     }
     return checked(std::move(content));
 }

@@ -267,7 +267,24 @@ INSTANTIATE_TEST_SUITE_P(
              "insert into \"public\".\"customers\" as t0 (\"id\", \"name\") select _p.\"id\", "
              "_p.\"name\" from json_populate_recordset(null::\"public\".\"customers\", $1::json) "
              "_p"},
-            P{"[{\"id\":7,\"name\":\"b\"}]"}},
+            P{"[{\"name\":\"b\",\"id\":7}]"}},
+        // Rows are regrouped from the text as sent, never re-serialised: strings holding
+        // brackets, commas and escaped quotes, and nested values, must come through unchanged.
+        StatementCase{
+            "insertMissingDefaultKeepsEachRowsText",
+            {Method::Post,
+             "customers",
+             "",
+             "[ {\"name\":\"a,]}\\\"[\"} , {\"id\":[[1],{\"x\":\"}\"}],\"name\":\"b\"},"
+             "{\"name\":\"c\" }\n]",
+             {"missing=default"},
+             {}},
+            {"insert into \"public\".\"customers\" as t0 (\"name\") select _p.\"name\" from "
+             "json_populate_recordset(null::\"public\".\"customers\", $1::json) _p",
+             "insert into \"public\".\"customers\" as t0 (\"id\", \"name\") select _p.\"id\", "
+             "_p.\"name\" from json_populate_recordset(null::\"public\".\"customers\", $1::json) "
+             "_p"},
+            P{"[{\"id\":[[1],{\"x\":\"}\"}],\"name\":\"b\"}]"}},
         StatementCase{"updateWithFilters",
                       {Method::Patch, "orders", "id=eq.1&total=lt.5", "{\"total\":2}", {}, {}},
                       {"update \"public\".\"orders\" as t0 set \"total\" = _p.\"total\" from "
