@@ -8,6 +8,7 @@
 #include "api_request/preferences.h"
 #include "api_request/query_string.h"
 #include "api_request/select_parser.h"
+#include "http/json_body.h"
 
 namespace vendimo::api_request {
 namespace {
@@ -153,10 +154,14 @@ std::optional<errors::ApiError> payloadOf(const RawRequest &raw, bool rpc,
         payload = std::move(parsed);
         return std::nullopt;
     }
-    parsed.json = nlohmann::json::parse(raw.body.begin(), raw.body.end(), nullptr, false);
-    if (parsed.json.is_discarded()) {
-        return errors::badBody("Empty or invalid json");
+    auto read = http::parseClientJson(raw.body);
+    if (!read.value) {
+        return errors::badBody(read.refusal == http::JsonRefusal::TooDeep
+                                   ? "The JSON body is nested deeper than "
+                                         + std::to_string(http::maxJsonDepth) + " levels"
+                                   : "Empty or invalid json");
     }
+    parsed.json = std::move(*read.value);
     const bool shapeOk = rpc || raw.method == Method::Patch
                              ? parsed.json.is_object()
                              : parsed.json.is_object() || parsed.json.is_array();
@@ -191,12 +196,31 @@ std::optional<errors::ApiError> targetOf(std::string_view path, ApiRequest &requ
     return std::nullopt;
 }
 
+// Conditions and logic operators the filters of one request have used so far.
+struct FilterBudget
+{
+    std::size_t used = 0;
+    std::size_t limit = 0;
+
+    std::optional<errors::ApiError> spend(std::size_t nodes)
+    {
+        used += nodes;
+        if (used > limit) {
+            return errors::badQuery("too many filters",
+                                    "a request may hold at most " + std::to_string(limit)
+                                        + " conditions and logic operators");
+        }
+        return std::nullopt;
+    }
+};
+
 // Applies one query parameter to the request.
 std::optional<errors::ApiError> applyParam(ApiRequest &request, const std::string &key,
-                                           const std::string &value)
+                                           const std::string &value, const RequestLimits &limits,
+                                           FilterBudget &budget)
 {
     if (key == "select") {
-        auto select = parseSelect(value);
+        auto select = parseSelect(value, limits);
         if (auto *error = std::get_if<errors::ApiError>(&select))
             return *error;
         request.select = std::move(std::get<std::vector<SelectItem>>(select));
@@ -245,8 +269,10 @@ std::optional<errors::ApiError> applyParam(ApiRequest &request, const std::strin
             parts.pop_back();
         }
         auto tree = parseLogicTree(last == "or" ? LogicTree::Kind::Or : LogicTree::Kind::And,
-                                   negated, value);
+                                   negated, value, limits.maxFilterNodes);
         if (auto *error = std::get_if<errors::ApiError>(&tree))
+            return *error;
+        if (auto error = budget.spend(logicTreeNodes(std::get<LogicTree>(tree))))
             return *error;
         request.filters.push_back(PathFilter{parts, std::move(std::get<LogicTree>(tree))});
         return std::nullopt;
@@ -257,6 +283,8 @@ std::optional<errors::ApiError> applyParam(ApiRequest &request, const std::strin
     }
     auto condition = parseCondition(last, value);
     if (auto *error = std::get_if<errors::ApiError>(&condition))
+        return *error;
+    if (auto error = budget.spend(1))
         return *error;
     LogicTree leaf;
     leaf.condition = std::move(std::get<Condition>(condition));
@@ -281,7 +309,8 @@ std::optional<Method> methodNamed(std::string_view name)
     return std::nullopt;
 }
 
-Parsed<ApiRequest> parseApiRequest(const RawRequest &raw, const std::vector<std::string> &schemas)
+Parsed<ApiRequest> parseApiRequest(const RawRequest &raw, const std::vector<std::string> &schemas,
+                                   const RequestLimits &limits)
 {
     ApiRequest request;
     request.method = raw.method;
@@ -298,8 +327,14 @@ Parsed<ApiRequest> parseApiRequest(const RawRequest &raw, const std::vector<std:
         return *error;
     request.prefer = parsePreferences(raw.prefer);
 
+    FilterBudget budget{0, limits.maxFilterNodes};
     for (const auto &[key, value] : splitQuery(raw.query)) {
-        if (auto error = applyParam(request, key, value))
+        // Values reach PostgreSQL as C strings, where a NUL would silently cut them short.
+        if (key.find('\0') != std::string::npos || value.find('\0') != std::string::npos) {
+            return errors::badQuery("failed to parse query parameter (" + percentEncode(key) + ")",
+                                    "a query parameter holds a NUL byte (%00)");
+        }
+        if (auto error = applyParam(request, key, value, limits, budget))
             return *error;
     }
     if (request.select.empty()) {

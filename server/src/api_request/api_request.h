@@ -22,8 +22,10 @@ struct RawRequest
 };
 
 // Reads a request into an ApiRequest, or the 4xx error it deserves, without consulting the
-// database. `schemas` are the exposed schemas, the first being the default.
-Parsed<ApiRequest> parseApiRequest(const RawRequest &raw, const std::vector<std::string> &schemas);
+// database. `schemas` are the exposed schemas, the first being the default. A request asking for
+// more than `limits` allow, or carrying a NUL byte in any value, is refused here.
+Parsed<ApiRequest> parseApiRequest(const RawRequest &raw, const std::vector<std::string> &schemas,
+                                   const RequestLimits &limits = {});
 
 // The method of a request line, or nothing for a method /rest/v1 does not serve.
 std::optional<Method> methodNamed(std::string_view name);

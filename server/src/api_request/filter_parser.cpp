@@ -263,7 +263,10 @@ Parsed<Condition> parseCondition(std::string column, std::string_view value, boo
     return condition;
 }
 
-Parsed<LogicTree> parseLogicTree(LogicTree::Kind kind, bool negated, std::string_view text)
+namespace {
+
+Parsed<LogicTree> logicTree(LogicTree::Kind kind, bool negated, std::string_view text,
+                            std::size_t maxNodes, std::size_t &nodes)
 {
     const auto malformed = [&](std::string details) {
         return errors::badQuery("failed to parse logic tree (" + std::string(text) + ")",
@@ -271,6 +274,13 @@ Parsed<LogicTree> parseLogicTree(LogicTree::Kind kind, bool negated, std::string
     };
     if (text.size() < 2 || text.front() != '(' || text.back() != ')') {
         return malformed("expecting a list in parentheses such as (a.eq.1,b.eq.2)");
+    }
+    const auto tooMany = [&] {
+        return malformed("more than " + std::to_string(maxNodes)
+                         + " conditions and logic operators");
+    };
+    if (++nodes > maxNodes) {
+        return tooMany();
     }
     LogicTree tree;
     tree.kind = kind;
@@ -288,13 +298,16 @@ Parsed<LogicTree> parseLogicTree(LogicTree::Kind kind, bool negated, std::string
         }
         if (rest.substr(0, 4) == "and(" || rest.substr(0, 3) == "or(") {
             const bool isAnd = rest.front() == 'a';
-            auto nested = parseLogicTree(isAnd ? LogicTree::Kind::And : LogicTree::Kind::Or,
-                                         itemNegated, rest.substr(isAnd ? 3 : 2));
+            auto nested = logicTree(isAnd ? LogicTree::Kind::And : LogicTree::Kind::Or,
+                                    itemNegated, rest.substr(isAnd ? 3 : 2), maxNodes, nodes);
             if (auto *error = std::get_if<errors::ApiError>(&nested)) {
                 return *error;
             }
             tree.children.push_back(std::move(std::get<LogicTree>(nested)));
             continue;
+        }
+        if (++nodes > maxNodes) {
+            return tooMany();
         }
         const auto dot = item.find('.');
         if (dot == std::string_view::npos || dot == 0) {
@@ -310,6 +323,24 @@ Parsed<LogicTree> parseLogicTree(LogicTree::Kind kind, bool negated, std::string
         tree.children.push_back(std::move(leaf));
     }
     return tree;
+}
+
+} // namespace
+
+Parsed<LogicTree> parseLogicTree(LogicTree::Kind kind, bool negated, std::string_view text,
+                                 std::size_t maxNodes)
+{
+    std::size_t nodes = 0;
+    return logicTree(kind, negated, text, maxNodes, nodes);
+}
+
+std::size_t logicTreeNodes(const LogicTree &tree)
+{
+    std::size_t nodes = 1;
+    for (const auto &child : tree.children) {
+        nodes += logicTreeNodes(child);
+    }
+    return nodes;
 }
 
 } // namespace vendimo::api_request

@@ -35,8 +35,9 @@ bool endsName(char c)
 class SelectParser
 {
 public:
-    explicit SelectParser(std::string text)
+    SelectParser(std::string text, const RequestLimits &limits)
         : m_text(std::move(text))
+        , m_limits(limits)
     {}
 
     Parsed<std::vector<SelectItem>> run()
@@ -109,9 +110,21 @@ private:
             return item;
         if (take('(')) {
             item.kind = SelectItem::Kind::Embed;
+            // Checked on the way down, so a hostile text never recurses past the limit.
+            if (m_depth >= m_limits.maxEmbedDepth) {
+                fail("embeddings are nested deeper than " + std::to_string(m_limits.maxEmbedDepth)
+                     + " levels");
+                return item;
+            }
+            if (++m_embeds > m_limits.maxEmbeds) {
+                fail("more than " + std::to_string(m_limits.maxEmbeds) + " embeddings");
+                return item;
+            }
+            ++m_depth;
             if (!peek(')')) {
                 item.children = list();
             }
+            --m_depth;
             if (!m_error && !take(')')) {
                 fail("expecting \")\" to close the embedding of \"" + item.name + "\"");
             }
@@ -189,20 +202,23 @@ private:
     }
 
     std::string m_text;
+    const RequestLimits &m_limits;
     std::size_t m_pos = 0;
+    std::size_t m_depth = 0;
+    std::size_t m_embeds = 0;
     std::optional<std::string> m_error;
 };
 
 } // namespace
 
-Parsed<std::vector<SelectItem>> parseSelect(std::string_view text)
+Parsed<std::vector<SelectItem>> parseSelect(std::string_view text, const RequestLimits &limits)
 {
     auto compact = withoutBlanks(text);
     if (compact.empty()) {
         return std::vector<SelectItem>{
             SelectItem{SelectItem::Kind::Star, {}, {}, {}, {}, false, {}}};
     }
-    return SelectParser(std::move(compact)).run();
+    return SelectParser(std::move(compact), limits).run();
 }
 
 } // namespace vendimo::api_request

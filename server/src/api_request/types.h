@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -143,6 +144,16 @@ struct Preferences
     bool missingDefault = false;
 
     bool operator==(const Preferences &) const = default;
+};
+
+// How much work one request may ask for, checked while it is parsed, before any SQL exists.
+// PostgreSQL plans a whole statement before it checks privileges, so without these bounds an
+// anonymous caller could make it plan embeddings hundreds of levels deep.
+struct RequestLimits
+{
+    std::size_t maxEmbedDepth = 8;   // nesting of embedded relations in `select`
+    std::size_t maxEmbeds = 32;      // embedded relations in `select`, at every level
+    std::size_t maxFilterNodes = 128; // conditions plus and/or nodes, over every filter
 };
 
 // A parsed JSON request body: the document and its text, which is bound as it came.

@@ -198,6 +198,16 @@ Settings loadSettings(const Environment &env, bool needsSecret)
     read.duration("VENDIMO_IDLE_TIMEOUT_MS", s.idleTimeout, 100, 3600000);
     read.duration("VENDIMO_WRITE_TIMEOUT_MS", s.writeTimeout, 100, 3600000);
 
+    read.integer("VENDIMO_MAX_EMBED_DEPTH", s.maxEmbedDepth, 1, 64);
+    read.integer("VENDIMO_MAX_EMBEDS", s.maxEmbeds, 1, 1000);
+    read.integer("VENDIMO_MAX_FILTER_NODES", s.maxFilterNodes, 1, 10000);
+    read.integer("VENDIMO_STATEMENT_CACHE_BYTES", s.statementCacheBytes, 0, 1024LL * 1024 * 1024);
+    read.integer("VENDIMO_MAX_PREPARED_STATEMENT_BYTES", s.maxPreparedStatementBytes, 0,
+                 16 * 1024 * 1024);
+    read.integer("VENDIMO_MAX_CONNECTIONS", s.maxConnections, 1, 1000000);
+    read.integer("VENDIMO_MAX_BODY_BYTES_IN_FLIGHT", s.maxBodyBytesInFlight, 64 * 1024,
+                 64LL * 1024 * 1024 * 1024);
+
     read.duration("VENDIMO_ACCESS_TOKEN_SECONDS", s.accessTokenLifetime,
                   kMinAccessTokenLifetime.count(), 7 * 24 * 3600);
     read.duration("VENDIMO_CODE_VALIDITY_SECONDS", s.codeValidity, 1, 7 * 24 * 3600);

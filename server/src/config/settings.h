@@ -78,6 +78,19 @@ struct Settings
     std::chrono::milliseconds idleTimeout{60000};
     std::chrono::milliseconds writeTimeout{30000};
 
+    // Bounds on what one request or one client may cost. PostgreSQL plans a statement in full
+    // before it checks privileges, and every open socket holds a descriptor, so an anonymous
+    // caller must not be able to ask for unbounded amounts of either.
+    std::size_t maxEmbedDepth = 8;
+    std::size_t maxEmbeds = 32;
+    std::size_t maxFilterNodes = 128;
+    // Statement texts kept prepared on one database connection, in bytes; a text longer than
+    // maxPreparedStatementBytes always runs unprepared.
+    std::size_t statementCacheBytes = 2 * 1024 * 1024;
+    std::size_t maxPreparedStatementBytes = 32 * 1024;
+    std::size_t maxConnections = 1024;
+    std::size_t maxBodyBytesInFlight = 256 * 1024 * 1024;
+
     std::chrono::seconds accessTokenLifetime{3600};
     std::chrono::seconds codeValidity{600};
     RateLimits rateLimits;

@@ -11,9 +11,6 @@ namespace asio = boost::asio;
 
 namespace {
 
-// Statements prepared per connection at most; further texts run unprepared.
-constexpr std::size_t kMaxPrepared = 512;
-
 std::string fieldText(const PGresult *result, int field)
 {
     const char *text = PQresultErrorField(result, field);
@@ -63,6 +60,21 @@ QueryResult rowsOf(const PGresult *result)
     return out;
 }
 
+// The refusal for a batch with a value libpq would truncate at a NUL byte. Requests are checked
+// earlier with clearer messages; this is the last guard for every caller.
+std::optional<errors::DbError> nulByteRefusal(const std::vector<Statement> &statements)
+{
+    for (const auto &statement : statements) {
+        for (const auto &param : statement.params) {
+            if (param && param->find('\0') != std::string::npos) {
+                return errors::DbError{"22021", "a value holds a NUL byte, which text cannot carry",
+                                       std::nullopt, std::nullopt};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 struct ResultDeleter
 {
     void operator()(PGresult *result) const { PQclear(result); }
@@ -71,9 +83,10 @@ using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 
 } // namespace
 
-Connection::Connection(pg_conn *conn, asio::any_io_executor executor)
+Connection::Connection(pg_conn *conn, asio::any_io_executor executor, StatementCacheLimits cacheLimits)
     : m_conn(conn)
     , m_socket(executor, ::dup(PQsocket(conn)))
+    , m_cacheLimits(cacheLimits)
 {}
 
 Connection::~Connection()
@@ -99,7 +112,8 @@ asio::awaitable<void> Connection::waitWritable()
 }
 
 asio::awaitable<std::unique_ptr<Connection>> Connection::open(asio::any_io_executor executor,
-                                                             std::string conninfo)
+                                                             std::string conninfo,
+                                                             StatementCacheLimits cacheLimits)
 {
     PGconn *conn = PQconnectStart(conninfo.c_str());
     if (!conn) {
@@ -136,7 +150,7 @@ asio::awaitable<std::unique_ptr<Connection>> Connection::open(asio::any_io_execu
         PQfinish(conn);
         throw std::runtime_error(message);
     }
-    co_return std::unique_ptr<Connection>(new Connection(conn, std::move(executor)));
+    co_return std::unique_ptr<Connection>(new Connection(conn, std::move(executor), cacheLimits));
 }
 
 asio::awaitable<void> Connection::flush()
@@ -177,7 +191,13 @@ asio::awaitable<Outcome> Connection::pipeline(std::vector<Statement> statements)
     // Statement texts never hold values, so a few hundred shapes cover every request: each text
     // is prepared on its first use (in the same pipeline, one more result to read) and executed
     // prepared from then on, which spares PostgreSQL the parse and plan of every request.
+    if (auto refusal = nulByteRefusal(statements)) {
+        co_return std::move(*refusal);
+    }
     std::vector<std::string> preparing(statements.size());
+    // Texts prepared in this pipeline count at once, so one batch cannot overrun the cache.
+    std::size_t pendingCount = 0;
+    std::size_t pendingBytes = 0;
     for (std::size_t i = 0; i < statements.size(); ++i) {
         const auto &statement = statements[i];
         std::vector<const char *> values;
@@ -189,7 +209,10 @@ asio::awaitable<Outcome> Connection::pipeline(std::vector<Statement> statements)
         int sent = 0;
         if (auto known = m_prepared.find(statement.sql); known != m_prepared.end()) {
             sent = PQsendQueryPrepared(m_conn, known->second.c_str(), count, values.data(), nullptr, nullptr, 0);
-        } else if (m_prepared.size() < kMaxPrepared) {
+        } else if (fitsStatementCache(statement.sql.size(), m_prepared.size() + pendingCount,
+                                      m_preparedBytes + pendingBytes, m_cacheLimits)) {
+            ++pendingCount;
+            pendingBytes += statement.sql.size();
             preparing[i] = "s" + std::to_string(m_nextName++);
             sent = PQsendPrepare(m_conn, preparing[i].c_str(), statement.sql.c_str(), count, nullptr) == 1
                        ? PQsendQueryPrepared(m_conn, preparing[i].c_str(), count, values.data(), nullptr, nullptr, 0)
@@ -232,8 +255,8 @@ asio::awaitable<Outcome> Connection::pipeline(std::vector<Statement> statements)
                         firstError = errorOf(result.get());
                     }
                 }
-                if (prepared) {
-                    m_prepared.emplace(statements[i].sql, preparing[i]);
+                if (prepared && m_prepared.emplace(statements[i].sql, preparing[i]).second) {
+                    m_preparedBytes += statements[i].sql.size();
                 }
             }
             // Each statement yields its result(s) followed by a null.

@@ -29,18 +29,20 @@ public:
 
     // Connects asynchronously; throws std::runtime_error with libpq's message on failure.
     static boost::asio::awaitable<std::unique_ptr<Connection>> open(boost::asio::any_io_executor executor,
-                                                                    std::string conninfo);
+                                                                    std::string conninfo,
+                                                                    StatementCacheLimits cacheLimits = {});
 
     // Runs the statements in one pipeline ending in a sync: they share one implicit transaction
     // unless they hold their own BEGIN/COMMIT. Returns the results of every statement, or the
-    // first error (after which the rest of the pipeline was skipped by the server).
+    // first error (after which the rest of the pipeline was skipped by the server). A value
+    // holding a NUL byte is refused before anything is sent: libpq would cut it there.
     boost::asio::awaitable<Outcome> pipeline(std::vector<Statement> statements);
 
     // False once the connection broke; the pool then drops it.
     bool healthy() const;
 
 private:
-    Connection(pg_conn *conn, boost::asio::any_io_executor executor);
+    Connection(pg_conn *conn, boost::asio::any_io_executor executor, StatementCacheLimits cacheLimits);
 
     boost::asio::awaitable<void> waitReadable();
     boost::asio::awaitable<void> waitWritable();
@@ -52,6 +54,8 @@ private:
     bool m_broken = false;
     // Statement text -> name of the statement prepared on this connection.
     std::unordered_map<std::string, std::string> m_prepared;
+    std::size_t m_preparedBytes = 0;
+    const StatementCacheLimits m_cacheLimits;
     unsigned long m_nextName = 0;
 };
 

@@ -23,8 +23,8 @@ RequestRole roleOf(const jwt::Identity &caller)
 
 Database::Database(asio::io_context &io, std::string conninfo, int poolSize,
                    std::chrono::milliseconds poolTimeout, std::string timeZone,
-                   std::chrono::milliseconds statementTimeout)
-    : m_pool(io, std::move(conninfo), poolSize, poolTimeout)
+                   std::chrono::milliseconds statementTimeout, StatementCacheLimits cacheLimits)
+    : m_pool(io, std::move(conninfo), poolSize, poolTimeout, cacheLimits)
     , m_timezone(std::move(timeZone))
     , m_statementTimeout(std::to_string(statementTimeout.count()))
 {}

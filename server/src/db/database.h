@@ -46,7 +46,7 @@ class Database
 public:
     Database(boost::asio::io_context &io, std::string conninfo, int poolSize,
              std::chrono::milliseconds poolTimeout, std::string timeZone,
-             std::chrono::milliseconds statementTimeout);
+             std::chrono::milliseconds statementTimeout, StatementCacheLimits cacheLimits = {});
 
     boost::asio::awaitable<RequestOutcome> runAs(RequestRole role, std::vector<Statement> statements,
                                                  CommitCheck check = {});

@@ -41,11 +41,12 @@ Lease::~Lease()
 }
 
 Pool::Pool(asio::io_context &io, std::string conninfo, int size,
-           std::chrono::milliseconds acquireTimeout)
+           std::chrono::milliseconds acquireTimeout, StatementCacheLimits cacheLimits)
     : m_io(io)
     , m_conninfo(std::move(conninfo))
     , m_size(size)
     , m_acquireTimeout(acquireTimeout)
+    , m_cacheLimits(cacheLimits)
 {}
 
 Pool::~Pool() = default;
@@ -53,7 +54,7 @@ Pool::~Pool() = default;
 asio::awaitable<Lease> Pool::openNew()
 {
     try {
-        auto connection = co_await Connection::open(m_io.get_executor(), m_conninfo);
+        auto connection = co_await Connection::open(m_io.get_executor(), m_conninfo, m_cacheLimits);
         co_return Lease(this, std::move(connection));
     } catch (...) {
         std::lock_guard lock(m_mutex);

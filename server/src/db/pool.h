@@ -50,7 +50,7 @@ class Pool
 {
 public:
     Pool(boost::asio::io_context &io, std::string conninfo, int size,
-         std::chrono::milliseconds acquireTimeout);
+         std::chrono::milliseconds acquireTimeout, StatementCacheLimits cacheLimits = {});
     ~Pool();
 
     // Throws PoolTimeout, or std::runtime_error when a new connection cannot be opened.
@@ -67,6 +67,7 @@ private:
     const std::string m_conninfo;
     const int m_size;
     const std::chrono::milliseconds m_acquireTimeout;
+    const StatementCacheLimits m_cacheLimits;
 
     std::mutex m_mutex;
     std::vector<std::unique_ptr<Connection>> m_idle;

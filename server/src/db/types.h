@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,6 +32,25 @@ struct QueryResult
     // The first column of the first row, or nothing.
     Value scalar() const { return rows.empty() || rows.front().empty() ? Value{} : rows.front().front(); }
 };
+
+// How much statement text one connection keeps prepared. Each prepared statement holds its plan
+// in the PostgreSQL backend for the connection's life, so the cache is bounded in bytes as well
+// as in count, and a very long text (rarely run twice) is never kept.
+struct StatementCacheLimits
+{
+    std::size_t maxBytes = 2 * 1024 * 1024;
+    std::size_t maxStatementBytes = 32 * 1024;
+    std::size_t maxStatements = 512;
+};
+
+// Whether a statement text of `textBytes` may join a cache already holding `cachedStatements`
+// texts of `cachedBytes` in all.
+inline bool fitsStatementCache(std::size_t textBytes, std::size_t cachedStatements,
+                               std::size_t cachedBytes, const StatementCacheLimits &limits)
+{
+    return textBytes <= limits.maxStatementBytes && cachedStatements < limits.maxStatements
+           && cachedBytes <= limits.maxBytes && textBytes <= limits.maxBytes - cachedBytes;
+}
 
 using Outcome = std::variant<std::vector<QueryResult>, errors::DbError>;
 

@@ -113,7 +113,10 @@ std::variant<Prepared, http::Response> prepare(const app::Services &services,
     raw.prefer = headerValues(request, "prefer");
     raw.body = request.body();
 
-    auto parsed = api_request::parseApiRequest(raw, services.settings.dbSchemas);
+    const auto &settings = services.settings;
+    const api_request::RequestLimits limits{settings.maxEmbedDepth, settings.maxEmbeds,
+                                            settings.maxFilterNodes};
+    auto parsed = api_request::parseApiRequest(raw, settings.dbSchemas, limits);
     if (auto *error = std::get_if<errors::ApiError>(&parsed)) {
         return http::errorResponse(version, *error);
     }

@@ -84,6 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "VENDIMO_ACCESS_TOKEN_SECONDS"},
         Refusal{"pool_size_not_a_number", {{"VENDIMO_DB_URL", "x"}, {"VENDIMO_JWT_SECRET", kSecret},
                                            {"VENDIMO_DB_POOL_SIZE", "many"}}, "VENDIMO_DB_POOL_SIZE"},
+        Refusal{"embed_depth_zero", {{"VENDIMO_DB_URL", "x"}, {"VENDIMO_JWT_SECRET", kSecret},
+                                     {"VENDIMO_MAX_EMBED_DEPTH", "0"}}, "VENDIMO_MAX_EMBED_DEPTH"},
+        Refusal{"connections_not_a_number", {{"VENDIMO_DB_URL", "x"}, {"VENDIMO_JWT_SECRET", kSecret},
+                                             {"VENDIMO_MAX_CONNECTIONS", "lots"}}, "VENDIMO_MAX_CONNECTIONS"},
+        Refusal{"statement_cache_negative", {{"VENDIMO_DB_URL", "x"}, {"VENDIMO_JWT_SECRET", kSecret},
+                                             {"VENDIMO_STATEMENT_CACHE_BYTES", "-1"}},
+                "VENDIMO_STATEMENT_CACHE_BYTES"},
         Refusal{"smtp_without_sender", {{"VENDIMO_DB_URL", "x"}, {"VENDIMO_JWT_SECRET", kSecret},
                                         {"VENDIMO_SMTP_URL", "smtp://mail:25"}}, "VENDIMO_MAIL_FROM"}),
     [](const testing::TestParamInfo<Refusal> &param) { return std::string(param.param.name); });
