@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <thread>
 #include <vector>
@@ -42,16 +44,44 @@ void watchSignals(asio::signal_set &signals, asio::io_context &io, schema::Liste
     });
 }
 
+// Every client connection holds a descriptor, and the soft limit is often as low as 1024 while
+// the hard limit allows far more: take what the system grants before accepting anyone.
+void raiseDescriptorLimit(std::size_t maxConnections)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return;
+    }
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+            limit = raised;
+        }
+    }
+    // Database connections, storage files and the listener need descriptors besides clients.
+    constexpr rlim_t kReserve = 64;
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < maxConnections + kReserve) {
+        log::warning("server.descriptor_limit_low",
+                     {{"descriptors", std::to_string(limit.rlim_cur)},
+                      {"max_connections", std::to_string(maxConnections)}});
+    }
+}
+
 } // namespace
 
 int serve(const config::Settings &settings)
 {
+    raiseDescriptorLimit(settings.maxConnections);
     asio::io_context io(settings.ioThreads);
     asio::thread_pool blocking(kBlockingThreads);
     asio::thread_pool passwords(static_cast<std::size_t>(settings.authLimits.passwordThreads));
     asio::thread_pool mail(1);
+    db::StatementCacheLimits cacheLimits;
+    cacheLimits.maxBytes = settings.statementCacheBytes;
+    cacheLimits.maxStatementBytes = settings.maxPreparedStatementBytes;
     db::Database database(io, settings.dbUrl, settings.dbPoolSize, settings.dbPoolTimeout,
-                          settings.timezone, settings.statementTimeout);
+                          settings.timezone, settings.statementTimeout, cacheLimits);
     schema::SchemaCacheHolder schemaHolder;
     schema::Listener listener(settings.dbUrl, settings.dbSchemas, schemaHolder);
     listener.start();
@@ -70,6 +100,8 @@ int serve(const config::Settings &settings)
     limits.bodyTimeout = settings.bodyTimeout;
     limits.idleTimeout = settings.idleTimeout;
     limits.writeTimeout = settings.writeTimeout;
+    limits.maxConnections = settings.maxConnections;
+    limits.maxBodyBytesInFlight = settings.maxBodyBytesInFlight;
     http::Server server(io, router, limits);
     server.listen(settings.listen.host, settings.listen.port);
     log::info("server.listening", {{"address", settings.listen.host}, {"port", std::to_string(server.port())},

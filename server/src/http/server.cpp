@@ -1,9 +1,11 @@
 #include "http/server.h"
 
+#include <array>
 #include <limits>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -26,6 +28,22 @@ using tcp = asio::ip::tcp;
 namespace {
 
 constexpr std::size_t kFirstReadBytes = 4096;
+// How long accepting pauses when the process or the system is out of descriptors (or buffers):
+// retrying at once would fail again at once. A closing connection ends the pause early.
+constexpr auto kResourcePause = std::chrono::milliseconds(200);
+// At the connection cap the loop sleeps until a connection closes; this only bounds the sleep
+// should that wake-up ever be missed.
+constexpr auto kCapRecheck = std::chrono::seconds(1);
+
+// How long a refused request's unread body is drained before the socket closes.
+constexpr auto kLinger = std::chrono::seconds(1);
+
+bool isOutOfResources(const boost::system::error_code &ec)
+{
+    return ec == asio::error::no_descriptors
+           || ec == boost::system::errc::too_many_files_open_in_system
+           || ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
+}
 
 bool isNormalEnd(const boost::system::error_code &ec)
 {
@@ -42,9 +60,10 @@ Response plainError(int status, const char *code, const char *message)
 }
 
 // Logging stays out of the coroutines: GCC 12 miscompiles brace-initialised lists inside them.
-void logAcceptFailure(const boost::system::error_code &ec)
+void logAcceptFailure(const boost::system::error_code &ec, std::size_t suppressed)
 {
-    log::warning("http.accept_failed", {{"error", ec.message()}});
+    log::warning("http.accept_failed",
+                 {{"error", ec.message()}, {"suppressed", std::to_string(suppressed)}});
 }
 
 void logHandlerFailure(std::string_view path, const std::exception &e)
@@ -58,6 +77,13 @@ void logRequest(const std::string &method, std::string_view path, unsigned statu
     log::event(log::Level::Debug, "http.request",
                {{"method", method}, {"path", std::string(path)}, {"status", std::to_string(status)},
                 {"micros", std::to_string(micros)}});
+}
+
+Response busy()
+{
+    auto response = plainError(503, "PGRST000", "The server is receiving too many request bodies; try again");
+    response.set(beast::http::field::retry_after, "1");
+    return response;
 }
 
 Response internalError(unsigned version)
@@ -76,13 +102,41 @@ asio::awaitable<bool> send(beast::tcp_stream &stream, std::chrono::milliseconds 
     co_return !ec && response.keep_alive();
 }
 
+// After a refusal that left the body unread: closing with unread input would reset the
+// connection, and the client could lose the answer it has not read yet. So the answer is
+// followed by a FIN, and what the client still sends is read and dropped for a moment.
+asio::awaitable<void> lingerBeforeClose(beast::tcp_stream &stream)
+{
+    boost::system::error_code ec;
+    stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+    std::array<char, 8192> sink;
+    stream.expires_after(kLinger);
+    while (!ec) {
+        co_await stream.async_read_some(asio::buffer(sink), asio::redirect_error(asio::use_awaitable, ec));
+    }
+}
+
 } // namespace
+
+bool Throttle::allow(std::chrono::steady_clock::time_point now, std::size_t &suppressed)
+{
+    if (m_last && now - *m_last < m_period) {
+        ++m_held;
+        return false;
+    }
+    suppressed = m_held;
+    m_held = 0;
+    m_last = now;
+    return true;
+}
 
 Server::Server(asio::io_context &io, const Router &router, Limits limits)
     : m_io(io)
     , m_router(router)
     , m_limits(limits)
+    , m_acceptStrand(asio::make_strand(io))
     , m_acceptor(io)
+    , m_resume(m_acceptStrand)
 {}
 
 void Server::listen(const std::string &host, std::uint16_t port)
@@ -92,7 +146,7 @@ void Server::listen(const std::string &host, std::uint16_t port)
     m_acceptor.set_option(asio::socket_base::reuse_address(true));
     m_acceptor.bind(endpoint);
     m_acceptor.listen(asio::socket_base::max_listen_connections);
-    asio::co_spawn(m_io, acceptLoop(), asio::detached);
+    asio::co_spawn(m_acceptStrand, acceptLoop(), asio::detached);
 }
 
 std::uint16_t Server::port() const
@@ -102,23 +156,65 @@ std::uint16_t Server::port() const
 
 void Server::close()
 {
-    boost::system::error_code ignored;
-    m_acceptor.close(ignored);
+    asio::post(m_acceptStrand, [this] {
+        boost::system::error_code ignored;
+        m_acceptor.close(ignored);
+        m_resume.cancel();
+    });
+}
+
+void Server::connectionClosed()
+{
+    m_connections.fetch_sub(1);
+    asio::post(m_acceptStrand, [this] { m_resume.cancel(); });
+}
+
+bool Server::reserveBody(std::size_t bytes)
+{
+    if (bytes == 0) {
+        return true;
+    }
+    auto current = m_bodyBytes.load();
+    do {
+        if (current != 0 && current + bytes > m_limits.maxBodyBytesInFlight) {
+            return false;
+        }
+    } while (!m_bodyBytes.compare_exchange_weak(current, current + bytes));
+    return true;
+}
+
+void Server::releaseBody(std::size_t bytes)
+{
+    m_bodyBytes.fetch_sub(bytes);
 }
 
 asio::awaitable<void> Server::acceptLoop()
 {
     while (m_acceptor.is_open()) {
         boost::system::error_code ec;
+        if (m_connections.load() >= m_limits.maxConnections) {
+            // Further clients wait in the listen backlog until a connection closes.
+            m_resume.expires_after(kCapRecheck);
+            co_await m_resume.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+            continue;
+        }
         tcp::socket socket = co_await m_acceptor.async_accept(asio::make_strand(m_io),
                                                               asio::redirect_error(asio::use_awaitable, ec));
         if (ec) {
-            if (ec == asio::error::operation_aborted) {
+            if (ec == asio::error::operation_aborted || !m_acceptor.is_open()) {
                 co_return;
             }
-            logAcceptFailure(ec);
+            std::size_t suppressed = 0;
+            if (m_acceptFailureLog.allow(std::chrono::steady_clock::now(), suppressed)) {
+                logAcceptFailure(ec, suppressed);
+            }
+            if (isOutOfResources(ec)) {
+                m_resume.expires_after(kResourcePause);
+                co_await m_resume.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+            }
             continue;
         }
+        m_connections.fetch_add(1);
         socket.set_option(tcp::no_delay(true), ec);
         auto executor = socket.get_executor();
         asio::co_spawn(executor, session(std::move(socket)), asio::detached);
@@ -165,9 +261,30 @@ asio::awaitable<void> Server::session(tcp::socket socket)
         const auto &head = headerParser.get();
         const std::string target(head.target());
         const Route *route = m_router.match(pathOf(target));
+        if (route && route->preCheck) {
+            if (auto refusal = route->preCheck(headerParser.get())) {
+                // The body was not read, so the connection cannot carry another request.
+                refusal->version(head.version());
+                refusal->keep_alive(false);
+                co_await send(stream, m_limits.writeTimeout, std::move(*refusal));
+                co_await lingerBeforeClose(stream);
+                break;
+            }
+        }
         const std::size_t limit = route ? route->bodyLimit : m_limits.defaultBodyBytes;
         if (auto length = headerParser.content_length(); length && *length > limit) {
             co_await send(stream, m_limits.writeTimeout, plainError(413, "PGRST413", "Request body too large"));
+            co_await lingerBeforeClose(stream);
+            break;
+        }
+
+        // A chunked body may grow to the route's limit.
+        const std::size_t reserved = headerParser.chunked()
+                                         ? limit
+                                         : static_cast<std::size_t>(headerParser.content_length().value_or(0));
+        if (!reserveBody(reserved)) {
+            co_await send(stream, m_limits.writeTimeout, busy());
+            co_await lingerBeforeClose(stream);
             break;
         }
 
@@ -178,11 +295,15 @@ asio::awaitable<void> Server::session(tcp::socket socket)
             stream.expires_after(m_limits.writeTimeout);
             co_await asio::async_write(stream, asio::buffer(kContinue.data(), kContinue.size()),
                                        asio::redirect_error(asio::use_awaitable, ec));
-            if (ec) break;
+            if (ec) {
+                releaseBody(reserved);
+                break;
+            }
         }
         stream.expires_after(m_limits.bodyTimeout);
         co_await beast::http::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
         if (ec) {
+            releaseBody(reserved);
             if (ec == beast::http::error::body_limit) {
                 co_await send(stream, m_limits.writeTimeout, plainError(413, "PGRST413", "Request body too large"));
             } else if (!isNormalEnd(ec)) {
@@ -208,6 +329,7 @@ asio::awaitable<void> Server::session(tcp::socket socket)
                 response = internalError(version);
             }
         }
+        releaseBody(reserved);
         response.version(version);
         response.keep_alive(keepAlive && response.keep_alive());
         const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -220,6 +342,8 @@ asio::awaitable<void> Server::session(tcp::socket socket)
         }
     }
     stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+    stream.close();
+    connectionClosed();
 }
 
 } // namespace vendimo::http

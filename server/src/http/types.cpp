@@ -4,9 +4,9 @@
 
 namespace vendimo::http {
 
-void Router::add(std::string prefix, std::size_t bodyLimit, Handler handler)
+void Router::add(std::string prefix, std::size_t bodyLimit, Handler handler, PreCheck preCheck)
 {
-    m_routes.push_back(Route{std::move(prefix), bodyLimit, std::move(handler)});
+    m_routes.push_back(Route{std::move(prefix), bodyLimit, std::move(handler), std::move(preCheck)});
     std::sort(m_routes.begin(), m_routes.end(),
               [](const Route &a, const Route &b) { return a.prefix.size() > b.prefix.size(); });
 }
@@ -37,7 +37,7 @@ std::string_view queryOf(std::string_view target)
     return mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
 }
 
-std::optional<std::string_view> header(const Request &request, std::string_view name)
+std::optional<std::string_view> header(const RequestHeader &request, std::string_view name)
 {
     auto it = request.find(boost::beast::string_view(name.data(), name.size()));
     if (it == request.end()) {

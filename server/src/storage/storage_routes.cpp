@@ -4,6 +4,7 @@
 
 #include <boost/asio/use_awaitable.hpp>
 
+#include "http/json_body.h"
 #include "jwt/identity.h"
 #include "log/logger.h"
 #include "storage/object_handlers.h"
@@ -25,7 +26,7 @@ void logNotConfigured()
     log::warning("storage.not_configured", {{"setting", "VENDIMO_STORAGE_DIR"}});
 }
 
-std::variant<jwt::Identity, StorageError> authenticateCaller(const http::Request &request,
+std::variant<jwt::Identity, StorageError> authenticateCaller(const http::RequestHeader &request,
                                                              const config::Settings &settings)
 {
     const auto apikey = http::header(request, "apikey");
@@ -38,6 +39,31 @@ std::variant<jwt::Identity, StorageError> authenticateCaller(const http::Request
         return unauthorized(error->message);
     }
     return std::get<jwt::Identity>(std::move(result));
+}
+
+bool needsCaller(Operation operation)
+{
+    return operation != Operation::DownloadPublic && operation != Operation::DownloadSigned;
+}
+
+// Runs on the header alone: an upload body may be many megabytes, and a caller without a key of
+// this server must not get the server to hold one (nor a `100 Continue` inviting it).
+std::optional<http::Response> refuseEarly(const http::RequestHeader &header,
+                                          const config::Settings &settings)
+{
+    const std::string_view target(header.target().data(), header.target().size());
+    auto parsed = parseTarget(header.method(), http::pathOf(target));
+    if (const auto *error = std::get_if<StorageError>(&parsed)) {
+        return errorResponse(header.version(), *error);
+    }
+    if (!needsCaller(std::get<Target>(parsed).operation)) {
+        return std::nullopt;
+    }
+    auto identity = authenticateCaller(header, settings);
+    if (const auto *error = std::get_if<StorageError>(&identity)) {
+        return errorResponse(header.version(), *error);
+    }
+    return std::nullopt;
 }
 
 StorageError notConfigured()
@@ -76,6 +102,12 @@ boost::asio::awaitable<http::Response> handle(StorageContext context, http::Requ
         co_return errorResponse(version, *error);
     }
     auto caller = std::get<jwt::Identity>(std::move(identity));
+    // Bodies of the other operations are JSON; a too-deep one deserves its own answer rather
+    // than "not an object".
+    if (destination.operation != Operation::Upload && destination.operation != Operation::Update
+        && http::jsonNestingDepth(request.body(), http::maxJsonDepth) > http::maxJsonDepth) {
+        co_return errorResponse(version, tooDeepJson());
+    }
     switch (destination.operation) {
     case Operation::Upload: {
         const bool upsert = isTrue(http::header(request, "x-upsert"));
@@ -124,10 +156,11 @@ void addRoutes(http::Router &router, app::Services &services)
         logNotConfigured();
     }
     const StorageContext context{&services, std::move(store)};
-    router.add("/storage/v1", services.settings.maxUploadBytes + kFormAllowance,
-               [context](http::Request request, http::Peer) {
-                   return handle(context, std::move(request));
-               });
+    const config::Settings *settings = &services.settings;
+    router.add(
+        "/storage/v1", services.settings.maxUploadBytes + kFormAllowance,
+        [context](http::Request request, http::Peer) { return handle(context, std::move(request)); },
+        [settings](const http::RequestHeader &header) { return refuseEarly(header, *settings); });
 }
 
 } // namespace vendimo::storage

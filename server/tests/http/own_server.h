@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -49,8 +51,9 @@ class ServerProcess
 public:
     // `directories` maps a setting to a subdirectory of the server's own directory, created
     // before the start; `settings` come last so that a test can override any of them.
+    // `descriptorLimit`, when given, is the child's soft and hard limit of open files.
     ServerProcess(const std::string &prefix, const ServerSettings &directories,
-                  const ServerSettings &settings)
+                  const ServerSettings &settings, std::optional<rlim_t> descriptorLimit = std::nullopt)
     {
         const auto &backend = TestBackend::get();
         m_port = freePort();
@@ -87,6 +90,10 @@ public:
         char *argv[] = {bin.data(), serve.data(), nullptr};
         m_pid = ::fork();
         if (m_pid == 0) {
+            if (descriptorLimit) {
+                const rlimit limit{*descriptorLimit, *descriptorLimit};
+                ::setrlimit(RLIMIT_NOFILE, &limit);
+            }
             const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(fd, 1);
             ::dup2(fd, 2);
