@@ -127,6 +127,7 @@ struct QueryCase
     std::string path;
     std::string query;
     std::string parsed; // the compact text, or the error code when the query is refused
+    int status = 0;     // the HTTP status of the refusal
 };
 
 class QueryStrings : public testing::TestWithParam<QueryCase>
@@ -139,7 +140,7 @@ TEST_P(QueryStrings, parseToTheirRequestOrError)
     auto result = parse(c.path, c.query);
     if (auto *error = std::get_if<vendimo::errors::ApiError>(&result)) {
         EXPECT_EQ(error->code, c.parsed) << error->message << " / " << error->details.value_or("");
-        EXPECT_EQ(error->status, c.parsed == "PGRST100" ? 400 : error->status);
+        EXPECT_EQ(error->status, c.status) << c.parsed;
     } else {
         EXPECT_EQ(show(std::get<ApiRequest>(result)), c.parsed);
     }
@@ -169,16 +170,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "select=*,seller:profiles!sales_created_by_fkey(name,org:orgs!inner(id))",
                   "select=*,seller:profiles!sales_created_by_fkey(name,org:orgs!inner(id))"},
         QueryCase{"emptyEmbed", "t", "select=id,rel!inner()", "select=id,rel!inner()"},
-        QueryCase{"unclosedEmbed", "t", "select=a,rel(b", "PGRST100"},
-        QueryCase{"danglingComma", "t", "select=a,", "PGRST100"},
-        QueryCase{"hintWithoutEmbed", "t", "select=rel!fk", "PGRST100"},
-        QueryCase{"spreadRefused", "t", "select=...rel(a)", "PGRST100"},
+        QueryCase{"unclosedEmbed", "t", "select=a,rel(b", "PGRST100", 400},
+        QueryCase{"danglingComma", "t", "select=a,", "PGRST100", 400},
+        QueryCase{"hintWithoutEmbed", "t", "select=rel!fk", "PGRST100", 400},
+        QueryCase{"spreadRefused", "t", "select=...rel(a)", "PGRST100", 400},
         QueryCase{"negatedAndQuantified", "t",
                   "a=not.eq.5&b=like(any).%7Bx*%2Cy*%7D&c=gt(all).%7B1%2C2%7D",
                   "select=* where not a.eq[5] where b.like(any)[x%|y%] where c.gt(all)[1|2]"},
         QueryCase{"isValuesAnyCase", "t", "a=is.TRUE&b=not.is.null&c=is.unknown",
                   "select=* where a.is[true] where not b.is[null] where c.is[unknown]"},
-        QueryCase{"isRefusesOtherValues", "t", "a=is.maybe", "PGRST100"},
+        QueryCase{"isRefusesOtherValues", "t", "a=is.maybe", "PGRST100", 400},
         QueryCase{"arraysRangesAndTextSearch", "t",
                   "tags=cs.%7Ba%2Cb%7D&tags=ov.%7Bc%7D&r=adj.%5B1%2C5%29&d=fts(portuguese).gato&e="
                   "wfts.a+b&f=isdistinct.5",
@@ -188,35 +189,35 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"valueKeepsDotsAndEquals", "t", "email=eq.a.b%3Dc%40d.com",
                   "select=* where email.eq[a.b=c@d.com]"},
         QueryCase{"emptyInList", "t", "id=in.()", "select=* where id.in[]"},
-        QueryCase{"inWithoutParentheses", "t", "id=in.1,2", "PGRST100"},
-        QueryCase{"unknownOperator", "t", "a=zz.5", "PGRST100"},
-        QueryCase{"valueWithoutOperatorOnTable", "t", "a=5", "PGRST100"},
+        QueryCase{"inWithoutParentheses", "t", "id=in.1,2", "PGRST100", 400},
+        QueryCase{"unknownOperator", "t", "a=zz.5", "PGRST100", 400},
+        QueryCase{"valueWithoutOperatorOnTable", "t", "a=5", "PGRST100", 400},
         QueryCase{
             "nestedLogicWithQuotes", "t",
             "and=(a.eq.1,or(b.eq.2,not.and(c.eq.3,d.eq.%22x,(y)%22)),e.in.(1,%222,3%22))",
             "select=* where and(a.eq[1],or(b.eq[2],not and(c.eq[3],d.eq[x,(y)])),e.in[1|2,3])"},
         QueryCase{"negatedLogicTree", "t", "not.or=(a.eq.1,b.cs.%7B1%2C2%7D)",
                   "select=* where not or(a.eq[1],b.cs[{1,2}])"},
-        QueryCase{"logicTreeNeedsParentheses", "t", "or=a.eq.1", "PGRST100"},
-        QueryCase{"logicTreeItemWithoutOperator", "t", "or=(a.eq.1,b)", "PGRST100"},
+        QueryCase{"logicTreeNeedsParentheses", "t", "or=a.eq.1", "PGRST100", 400},
+        QueryCase{"logicTreeItemWithoutOperator", "t", "or=(a.eq.1,b)", "PGRST100", 400},
         QueryCase{"embeddedPaths", "t",
                   "rel.a=eq.1&rel.or=(b.eq.2,c.eq.3)&rel.sub.order=d.desc&rel.limit=2&rel.offset=4",
                   "select=* where rel.a.eq[1] where rel.or(b.eq[2],c.eq[3]) order rel.sub.d-desc; "
                   "range rel.4+2"},
-        QueryCase{"orderByUnknownModifier", "t", "order=a.up", "PGRST100"},
-        QueryCase{"orderByEmbeddedRefused", "t", "order=rel(a).asc", "PGRST100"},
+        QueryCase{"orderByUnknownModifier", "t", "order=a.up", "PGRST100", 400},
+        QueryCase{"orderByEmbeddedRefused", "t", "order=rel(a).asc", "PGRST100", 400},
         QueryCase{"quotedOrderColumn", "t", "order=%22my.col%22.desc",
                   "select=* order my.col-desc;"},
-        QueryCase{"negativeLimit", "t", "limit=-1", "PGRST100"},
-        QueryCase{"textLimit", "t", "offset=x", "PGRST100"},
+        QueryCase{"negativeLimit", "t", "limit=-1", "PGRST100", 400},
+        QueryCase{"textLimit", "t", "offset=x", "PGRST100", 400},
         QueryCase{"columnsAndConflictTarget", "t",
                   "columns=%22a%22%2C%22b%22&on_conflict=id,org_id",
                   "select=* columns a b on_conflict id org_id"},
-        QueryCase{"emptyColumnName", "t", "columns=a,,b", "PGRST100"},
+        QueryCase{"emptyColumnName", "t", "columns=a,,b", "PGRST100", 400},
         QueryCase{"procedureArgumentsAndFilters", "rpc/fn",
                   "p_a=1&p_arr=%7B1%2C2%7D&x=gt.3&select=x",
                   "select=x where x.gt[3] arg p_a=1 arg p_arr={1,2}"},
-        QueryCase{"nestedPathIsNotARelation", "a/b", "", "PGRST125"}),
+        QueryCase{"nestedPathIsNotARelation", "a/b", "", "PGRST125", 404}),
     [](const testing::TestParamInfo<QueryCase> &p) { return std::string(p.param.name); });
 
 struct HeaderCase
@@ -228,6 +229,7 @@ struct HeaderCase
     std::optional<std::string_view> profile;
     std::string body;
     std::string error; // empty when accepted
+    int status = 0;    // the HTTP status of the refusal
 };
 
 class RequestHeaders : public testing::TestWithParam<HeaderCase>
@@ -250,6 +252,7 @@ TEST_P(RequestHeaders, areAcceptedOrRefused)
     } else {
         ASSERT_TRUE(std::holds_alternative<vendimo::errors::ApiError>(result));
         EXPECT_EQ(std::get<vendimo::errors::ApiError>(result).code, c.error);
+        EXPECT_EQ(std::get<vendimo::errors::ApiError>(result).status, c.status) << c.error;
     }
 }
 
@@ -259,25 +262,26 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"anyAccept", Method::Get, "t", "*/*", std::nullopt, "", ""},
         HeaderCase{"singleObject", Method::Get, "t", "application/vnd.pgrst.object+json",
                    std::nullopt, "", ""},
-        HeaderCase{"csvRefused", Method::Get, "t", "text/csv", std::nullopt, "", "PGRST107"},
+        HeaderCase{"csvRefused", Method::Get, "t", "text/csv", std::nullopt, "", "PGRST107", 406},
         HeaderCase{"exposedProfile", Method::Get, "t", std::nullopt, "other", "", ""},
-        HeaderCase{"hiddenProfile", Method::Get, "t", std::nullopt, "auth", "", "PGRST106"},
+        HeaderCase{"hiddenProfile", Method::Get, "t", std::nullopt, "auth", "", "PGRST106", 406},
         HeaderCase{"hiddenContentProfile", Method::Post, "t", std::nullopt, "auth", "{}",
-                   "PGRST106"},
+                   "PGRST106", 406},
         HeaderCase{"invalidJson", Method::Post, "t", std::nullopt, std::nullopt,
-                   "{\"a\":", "PGRST102"},
-        HeaderCase{"emptyInsertBody", Method::Post, "t", std::nullopt, std::nullopt, "",
-                   "PGRST102"},
-        HeaderCase{"scalarBody", Method::Post, "t", std::nullopt, std::nullopt, "5", "PGRST102"},
+                   "{\"a\":", "PGRST102", 400},
+        HeaderCase{"emptyInsertBody", Method::Post, "t", std::nullopt, std::nullopt, "", "PGRST102",
+                   400},
+        HeaderCase{"scalarBody", Method::Post, "t", std::nullopt, std::nullopt, "5", "PGRST102",
+                   400},
         HeaderCase{"arrayOfScalars", Method::Post, "t", std::nullopt, std::nullopt, "[1,2]",
-                   "PGRST102"},
+                   "PGRST102", 400},
         HeaderCase{"arrayForProcedure", Method::Post, "rpc/f", std::nullopt, std::nullopt, "[]",
-                   "PGRST102"},
+                   "PGRST102", 400},
         HeaderCase{"emptyProcedureBody", Method::Post, "rpc/f", std::nullopt, std::nullopt, "", ""},
-        HeaderCase{"patchArray", Method::Patch, "t", std::nullopt, std::nullopt, "[{}]",
-                   "PGRST102"},
+        HeaderCase{"patchArray", Method::Patch, "t", std::nullopt, std::nullopt, "[{}]", "PGRST102",
+                   400},
         HeaderCase{"deleteProcedure", Method::Delete, "rpc/f", std::nullopt, std::nullopt, "",
-                   "PGRST101"}),
+                   "PGRST101", 405}),
     [](const testing::TestParamInfo<HeaderCase> &p) { return std::string(p.param.name); });
 
 TEST(Preferences, readEveryCommaSeparatedItemOfEveryHeader)
