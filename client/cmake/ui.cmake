@@ -94,6 +94,8 @@ set(VENDIMO_UI_SOURCES
     ${VENDIMO_UI_ROOT}/src/shared/widgets/snack_bar.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/snack_bar_host.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/snack_bar_host.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/status_message.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/status_message.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/text_field.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/text_field.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/text_label.cpp
@@ -146,6 +148,8 @@ add_library(vendimo_shared_widgets STATIC
     ${VENDIMO_UI_ROOT}/src/shared/services/remote_image_loader.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/avatar_button.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/avatar_button.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/form_action.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/form_action.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/photo_field.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/photo_field.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/photo_thumbnail_source.cpp
@@ -192,6 +196,9 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_client_test(photo_widgets_test
         SOURCES "${VENDIMO_UI_ROOT}/tests/shared/widgets/photo_widgets_test.cpp"
                 "${VENDIMO_UI_ROOT}/assets/vendimo_assets.qrc"
+        LIBS vendimo_shared_widgets)
+    vendimo_client_test(form_action_test
+        SOURCES "${VENDIMO_UI_ROOT}/tests/shared/widgets/form_action_test.cpp"
         LIBS vendimo_shared_widgets)
     vendimo_client_test(pickers_and_dialogs_test
         SOURCES "${VENDIMO_UI_ROOT}/tests/shared/widgets/pickers_and_dialogs_test.cpp"

@@ -1,10 +1,9 @@
 #include "features/auth/access_action_page.h"
 
 #include "app/theme/app_colors.h"
-#include "features/auth/status_message.h"
 #include "shared/data/auth_repository.h"
-#include "shared/errors/map_error.h"
 #include "shared/widgets/material_button.h"
+#include "shared/widgets/status_message.h"
 
 #include <QPointer>
 
@@ -15,6 +14,10 @@ AccessActionPage::AccessActionPage(const QString &appBarTitle, int columnWidth,
     m_status = new StatusMessage(AppColors::primary);
     m_submit = new MaterialButton(MaterialButton::Variant::Filled, submitText);
     m_submit->setMinimumHeight(48);
+    m_action = new FormAction(this);
+    m_action->setMainButton(m_submit);
+    m_action->setStatusLine(m_status);
+    connect(m_action, &FormAction::busyChanged, this, [this] { busyChanged(); });
     connect(m_submit, &MaterialButton::clicked, this, &AccessActionPage::onSubmitClicked);
 }
 
@@ -30,59 +33,43 @@ bool AccessActionPage::statusIsError() const
 
 void AccessActionPage::addBusyControl(QWidget *control)
 {
-    m_busyControls.append(control);
+    m_action->addControls({control});
 }
 
 void AccessActionPage::onSubmitClicked()
 {
-    if (!m_busy)
+    if (!isBusy())
         submit();
 }
 
 QCoro::Task<void> AccessActionPage::submit()
 {
-    if (!validate())
+    if (isBusy() || !validate())
         co_return;
-    const std::function<QCoro::Task<void>()> action = [this] { return runSubmit(); };
-    if (co_await runBusy(action, true))
+    const QPointer<AccessActionPage> self(this);
+    // Named first: GCC 12 mishandles a capturing lambda inside a co_await expression.
+    FormAction::Work work = [this] {
+        return runSubmit();
+    };
+    co_await m_action->run(std::move(work));
+    if (self)
         emit submitFinished();
 }
 
-QCoro::Task<bool> AccessActionPage::runBusy(std::function<QCoro::Task<void>()> action,
-                                            bool onMainButton)
+QCoro::Task<bool> AccessActionPage::runBusy(FormAction::Work work)
 {
-    QPointer<AccessActionPage> self(this);
-    setBusy(true, onMainButton);
-    m_status->clearMessage();
-    try {
-        co_await action();
-    } catch (...) {
-        if (self)
-            m_status->showMessage(mapError(std::current_exception()).message(), true);
-    }
-    if (!self)
-        co_return false;
-    setBusy(false, onMainButton);
-    co_return true;
+    const FormAction::Outcome outcome
+        = co_await m_action->run(std::move(work), FormAction::Progress::None);
+    co_return outcome != FormAction::Outcome::Closed;
 }
 
 QCoro::Task<void> AccessActionPage::signOut(AuthRepository &auth)
 {
-    QPointer<AccessActionPage> self(this);
+    const QPointer<AccessActionPage> self(this);
     try {
         co_await auth.signOut();
     } catch (...) {
         if (self)
-            m_status->showMessage(mapError(std::current_exception()).message(), true);
+            m_action->showFailure(std::current_exception());
     }
-}
-
-void AccessActionPage::setBusy(bool busy, bool onMainButton)
-{
-    m_busy = busy;
-    m_submit->setEnabled(!busy);
-    for (QWidget *control : std::as_const(m_busyControls))
-        control->setEnabled(!busy);
-    m_submit->setBusy(busy && onMainButton);
-    busyChanged();
 }

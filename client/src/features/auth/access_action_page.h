@@ -1,24 +1,23 @@
 #pragma once
 
 #include "features/auth/access_form_page.h"
+#include "shared/widgets/form_action.h"
 
 #include <QCoroTask>
-
-#include <functional>
 
 class AuthRepository;
 class MaterialButton;
 class StatusMessage;
 
 // An access form with one main action: the status line, the main button with its busy state,
-// and the cycle every action follows: check the fields, run with the form disabled, report a
-// failure under the form (never in a snack bar).
+// and the form cycle for every action, its failures shown under the form (never in a snack
+// bar).
 class AccessActionPage : public AccessFormPage
 {
     Q_OBJECT
 
 public:
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const { return m_action->isBusy(); }
     QString statusMessage() const;
     bool statusIsError() const;
     MaterialButton *submitButton() const { return m_submit; }
@@ -42,20 +41,17 @@ protected:
     StatusMessage *status() const { return m_status; }
     // Controls disabled while the form is busy, besides the main button.
     void addBusyControl(QWidget *control);
-    // Runs `action` with the form busy, the main button showing the progress when
-    // `onMainButton`. A failure is shown under the form. False when the page went away
-    // meanwhile (a success may replace or close it).
-    QCoro::Task<bool> runBusy(std::function<QCoro::Task<void>()> action, bool onMainButton);
+    // Runs `work` with the form busy (a secondary action: the main button keeps its text). A
+    // failure is shown under the form. False when the page went away meanwhile (a success may
+    // replace or close it).
+    QCoro::Task<bool> runBusy(FormAction::Work work);
     // "Entrar com outra conta"; a failure is shown under the form.
     QCoro::Task<void> signOut(AuthRepository &auth);
     // Called whenever the busy state changes, for controls with rules of their own.
     virtual void busyChanged() {}
 
 private:
-    void setBusy(bool busy, bool onMainButton);
-
-    QList<QWidget *> m_busyControls;
     StatusMessage *m_status = nullptr;
     MaterialButton *m_submit = nullptr;
-    bool m_busy = false;
+    FormAction *m_action = nullptr;
 };

@@ -1,14 +1,12 @@
 #include "features/auth/change_password_dialog.h"
 
 #include "app/theme/app_colors.h"
-#include "app/theme/app_typography.h"
 #include "features/auth/access_rules.h"
 #include "shared/data/auth_repository.h"
-#include "shared/errors/map_error.h"
+#include "shared/widgets/form_action.h"
+#include "shared/widgets/status_message.h"
 #include "shared/widgets/text_field.h"
-#include "shared/widgets/text_label.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -32,9 +30,8 @@ ChangePasswordDialog::ChangePasswordDialog(QWidget *context, AuthRepository &aut
     m_confirmation = new TextField(QStringLiteral("Confirmar nova senha"));
     m_confirmation->setPasswordMode(true);
     AccessRules::linkPasswordVisibility(m_password, m_confirmation);
-    m_error
-        = makeTextLabel(QString(), TextStyle::BodyMedium, AppColors::error, LabelFlag::WordWrap);
-    m_error->hide();
+    m_error = new StatusMessage(AppColors::onSurfaceVariant);
+    m_error->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(m_password);
     layout->addWidget(m_confirmation);
     layout->addWidget(m_error);
@@ -44,8 +41,15 @@ ChangePasswordDialog::ChangePasswordDialog(QWidget *context, AuthRepository &aut
 
     m_cancel = addAction(QStringLiteral("Cancelar"), false);
     m_save = addButton(QStringLiteral("Salvar"));
+    m_action = new FormAction(this);
+    m_action->setMainButton(m_save);
+    m_action->setStatusLine(m_error);
+    m_action->addControls({m_password, m_confirmation, m_cancel});
+    m_action->setCheck([this] { return validate(); });
+    // No dismissing while the password is being changed.
+    connect(m_action, &FormAction::busyChanged, this, [this](bool busy) { setDismissible(!busy); });
     connect(m_save, &MaterialButton::clicked, this, [this] {
-        if (!m_busy)
+        if (!isBusy())
             save();
     });
     connect(m_confirmation, &TextField::returnPressed, m_save, &MaterialButton::click);
@@ -62,7 +66,12 @@ QCoro::Task<bool> ChangePasswordDialog::show(QWidget *context, AuthRepository &a
 
 QString ChangePasswordDialog::errorMessage() const
 {
-    return m_error->isHidden() ? QString() : m_error->text();
+    return m_error->message();
+}
+
+bool ChangePasswordDialog::isBusy() const
+{
+    return m_action->isBusy();
 }
 
 bool ChangePasswordDialog::validate()
@@ -72,36 +81,20 @@ bool ChangePasswordDialog::validate()
 
 QCoro::Task<void> ChangePasswordDialog::save()
 {
-    if (!validate())
-        co_return;
     QPointer<ChangePasswordDialog> self(this);
-    setBusy(true);
-    m_error->hide();
-    const QString password = m_password->text();
-    QString failure;
-    try {
-        co_await m_auth.setPassword(password);
-    } catch (...) {
-        failure = mapError(std::current_exception()).message();
-    }
-    if (!self)
+    // Named first: GCC 12 mishandles a capturing lambda inside a co_await expression.
+    FormAction::Work work = [this, password = m_password->text()] {
+        return changePassword(password);
+    };
+    const FormAction::Outcome outcome = co_await m_action->submit(std::move(work));
+    if (!self || outcome == FormAction::Outcome::Skipped)
         co_return;
-    setBusy(false);
-    if (failure.isEmpty()) {
+    if (outcome == FormAction::Outcome::Succeeded)
         done(true);
-    } else {
-        m_error->setText(failure);
-        m_error->show();
-    }
     emit saveFinished();
 }
 
-void ChangePasswordDialog::setBusy(bool busy)
+QCoro::Task<void> ChangePasswordDialog::changePassword(QString password)
 {
-    m_busy = busy;
-    setDismissible(!busy);
-    for (QWidget *control :
-         std::initializer_list<QWidget *>{m_password, m_confirmation, m_cancel, m_save})
-        control->setEnabled(!busy);
-    m_save->setBusy(busy);
+    co_await m_auth.setPassword(password);
 }

@@ -5,7 +5,8 @@
 #include <QCoroTask>
 
 class AuthRepository;
-class QLabel;
+class FormAction;
+class StatusMessage;
 class TextField;
 
 // "Alterar senha", opened from the profile: a new password typed twice. A failure stays in the
@@ -25,7 +26,7 @@ public:
     MaterialButton *saveButton() const { return m_save; }
     MaterialButton *cancelButton() const { return m_cancel; }
     QString errorMessage() const;
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const;
 
     bool validate();
     // Never throws.
@@ -35,13 +36,13 @@ signals:
     void saveFinished();
 
 private:
-    void setBusy(bool busy);
+    QCoro::Task<void> changePassword(QString password);
 
     AuthRepository &m_auth;
     TextField *m_password = nullptr;
     TextField *m_confirmation = nullptr;
-    QLabel *m_error = nullptr;
+    StatusMessage *m_error = nullptr;
     MaterialButton *m_cancel = nullptr;
     MaterialButton *m_save = nullptr;
-    bool m_busy = false;
+    FormAction *m_action = nullptr;
 };

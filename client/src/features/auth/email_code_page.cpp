@@ -2,8 +2,8 @@
 
 #include "features/auth/access_rules.h"
 #include "features/auth/resend_code_controller.h"
-#include "features/auth/status_message.h"
 #include "shared/widgets/material_button.h"
+#include "shared/widgets/status_message.h"
 #include "shared/widgets/text_field.h"
 
 #include <QLineEdit>
@@ -59,8 +59,10 @@ void EmailCodePage::onResendClicked()
 
 QCoro::Task<void> EmailCodePage::resend()
 {
-    const std::function<QCoro::Task<void>()> action = [this] { return sendAgain(); };
-    if (co_await runBusy(action, false))
+    FormAction::Work work = [this] {
+        return sendAgain();
+    };
+    if (co_await runBusy(std::move(work)))
         emit resendFinished();
 }
 

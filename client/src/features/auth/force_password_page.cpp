@@ -1,9 +1,9 @@
 #include "features/auth/force_password_page.h"
 
 #include "features/auth/access_rules.h"
-#include "features/auth/status_message.h"
 #include "shared/data/auth_repository.h"
 #include "shared/widgets/material_button.h"
+#include "shared/widgets/status_message.h"
 #include "shared/widgets/text_field.h"
 
 #include <QLineEdit>

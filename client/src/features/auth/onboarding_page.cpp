@@ -1,11 +1,11 @@
 #include "features/auth/onboarding_page.h"
 
 #include "features/auth/access_rules.h"
-#include "features/auth/status_message.h"
 #include "shared/data/auth_repository.h"
 #include "shared/data/session_repository.h"
 #include "shared/providers/session_provider.h"
 #include "shared/widgets/material_button.h"
+#include "shared/widgets/status_message.h"
 #include "shared/widgets/text_field.h"
 
 #include <QLineEdit>

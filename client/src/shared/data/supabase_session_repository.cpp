@@ -1,7 +1,6 @@
 #include "shared/data/supabase_session_repository.h"
 
 #include "shared/errors/map_error.h"
-#include "shared/errors/network_error.h"
 #include "shared/services/connectivity_service.h"
 
 SupabaseSessionRepository::SupabaseSessionRepository(SupabaseClient *client)
@@ -13,11 +12,8 @@ QCoro::Task<SessionContext> SupabaseSessionRepository::loadContext()
     // Probing first turns a dead connection into the offline message at once, instead of a
     // ten-second wait that would end in a time-out.
     const bool online = co_await ConnectivityService::hasInternet();
-    if (!online) {
-        // mapError owns the offline wording; this only says why it was reached.
-        throw mapError(NetworkError(NetworkError::Kind::Socket,
-                                    QStringLiteral("no connection before the session load")));
-    }
+    if (!online)
+        throw offlineFailure();
     QString procedure = QStringLiteral("get_session_context");
     const QJsonObject context = co_await rpc<QJsonObject>(std::move(procedure));
     co_return SessionContext::fromJson(context);

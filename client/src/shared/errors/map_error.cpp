@@ -187,6 +187,13 @@ QString backendCodeMessage(const QString &code)
     return backendCodeTable().value(code);
 }
 
+AppFailure offlineFailure()
+{
+    return AppFailure(
+        QStringLiteral("Sem conexão com a internet. Verifique sua conexão e tente novamente."),
+        QStringLiteral("ERR_OFFLINE"));
+}
+
 bool isOffline(const std::exception &error)
 {
     if (const auto *networkError = dynamic_cast<const NetworkError *>(&error)) {
@@ -214,9 +221,7 @@ AppFailure mapError(const std::exception &error)
             QStringLiteral("ERR_TIMEOUT"));
 
     if (isOffline(error))
-        return AppFailure(
-            QStringLiteral("Sem conexão com a internet. Verifique sua conexão e tente novamente."),
-            QStringLiteral("ERR_OFFLINE"));
+        return offlineFailure();
 
     if (const auto *backendError = dynamic_cast<const BackendError *>(&error)) {
         const QString known = backendCodeMessage(backendError->message());

@@ -9,6 +9,10 @@
 AppFailure mapError(const std::exception_ptr &error);
 AppFailure mapError(const std::exception &error);
 
+// The failure for a backend that cannot be reached (ERR_OFFLINE), for code that finds out
+// before making a request.
+AppFailure offlineFailure();
+
 // True for errors that mean the backend could not be reached at all.
 bool isOffline(const std::exception &error);
 
