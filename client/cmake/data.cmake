@@ -18,6 +18,7 @@ add_library(vendimo_data STATIC
     src/shared/data/supabase_storage.cpp
     src/shared/data/wire_format.cpp
     src/shared/providers/session_provider.cpp
+    src/shared/repositories/app_config_repository.cpp
     src/shared/repositories/base_repository.cpp
     src/shared/services/connectivity_service.cpp
     src/shared/services/load_guard.cpp
@@ -38,6 +39,8 @@ vendimo_client_test(connectivity_service_test
     SOURCES tests/shared/services/connectivity_service_test.cpp LIBS vendimo_data)
 vendimo_client_test(session_provider_test
     SOURCES tests/shared/providers/session_provider_test.cpp LIBS vendimo_data)
+vendimo_client_test(base_repository_test
+    SOURCES tests/shared/repositories/base_repository_test.cpp LIBS vendimo_data)
 vendimo_client_test(supabase_client_offline_test
     SOURCES tests/shared/data/supabase_client_offline_test.cpp LIBS vendimo_data)
 
@@ -49,6 +52,12 @@ if(VENDIMO_BUILD_TESTS AND TARGET vendimo_test_support)
         SOURCES tests/shared/data/postgrest_backend_test.cpp LIBS vendimo_data vendimo_test_support)
     vendimo_client_test(storage_bucket_test BACKEND
         SOURCES tests/shared/data/storage_bucket_test.cpp LIBS vendimo_data vendimo_test_support)
+    vendimo_client_test(app_config_repository_test BACKEND
+        SOURCES tests/shared/repositories/app_config_repository_test.cpp
+        LIBS vendimo_data vendimo_test_support)
+    # It writes the configuration row that the access gate tests read.
+    set_tests_properties(client.app_config_repository_test
+        PROPERTIES RESOURCE_LOCK maintenance_switch)
     vendimo_client_test(session_provider_backend_test BACKEND
         SOURCES tests/shared/providers/session_provider_backend_test.cpp
         LIBS vendimo_data vendimo_test_support)

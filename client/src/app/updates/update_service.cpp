@@ -1,11 +1,9 @@
 #include "app/updates/update_service.h"
 
 #include "app/updates/compare_versions.h"
-#include "shared/data/postgrest_query.h"
-#include "shared/data/supabase_bootstrap.h"
 #include "shared/errors/map_error.h"
+#include "shared/repositories/app_config_repository.h"
 #include "shared/services/connectivity_service.h"
-#include "shared/services/load_guard.h"
 
 #include <QDebug>
 
@@ -15,31 +13,22 @@
 
 namespace {
 
-// The desktop program reads the pair published for Windows.
-const QString minimumKey = QStringLiteral("versao_minima_obrigatoria_windows");
-const QString latestKey = QStringLiteral("versao_atual_loja_windows");
-const QString linkKey = QStringLiteral("download_link");
-
 QCoro::Task<bool> backendReachable()
 {
     return ConnectivityService::hasInternet();
 }
 
-QCoro::Task<std::optional<QJsonObject>> readConfigRow()
+QCoro::Task<std::optional<AppConfig>> readPublicSettings()
 {
-    const QString columns = minimumKey + QLatin1Char(',') + latestKey + QLatin1Char(',') + linkKey;
-    // The query must outlive the request, so it is kept here rather than as a temporary.
-    PostgrestQuery query = SupabaseBootstrap::client().from(QStringLiteral("app_config"));
-    query.select(columns).eq(QStringLiteral("id"), 1);
-    std::optional<QJsonObject> row = co_await query.maybeSingle();
-    co_return row;
+    const AppConfigRepository repository;
+    co_return co_await repository.publicSettings();
 }
 
-std::optional<QString> textOf(const std::optional<QJsonObject> &row, const QString &key)
+std::optional<QString> nonBlank(const QString &value)
 {
-    if (!row || !row->value(key).isString())
+    if (value.trimmed().isEmpty())
         return std::nullopt;
-    return row->value(key).toString();
+    return value;
 }
 
 bool isBlank(const std::optional<QString> &value)
@@ -56,7 +45,7 @@ UpdateService::UpdateService(QString installedVersion, Sources sources)
     if (!m_sources.hasInternet)
         m_sources.hasInternet = backendReachable;
     if (!m_sources.readConfig)
-        m_sources.readConfig = readConfigRow;
+        m_sources.readConfig = readPublicSettings;
 }
 
 UpdateService &UpdateService::instance()
@@ -90,11 +79,16 @@ QCoro::Task<UpdateStatus> UpdateService::check()
             m_status = UpdateStatus::Unknown;
             co_return m_status;
         }
-        const std::optional<QJsonObject> row = co_await guardLoad(m_sources.readConfig());
-        const std::optional<QString> minimumVersion = textOf(row, minimumKey);
-        const std::optional<QString> latestVersion = textOf(row, latestKey);
-        m_downloadLink = textOf(row, linkKey);
-        m_status = decide(m_currentVersion, minimumVersion, latestVersion);
+        // The repository bounds the read by the load limit.
+        const std::optional<AppConfig> config = co_await m_sources.readConfig();
+        if (!config) {
+            m_downloadLink.reset();
+            m_status = decide(m_currentVersion, std::nullopt, std::nullopt);
+        } else {
+            m_downloadLink = nonBlank(config->downloadLink);
+            m_status = decide(m_currentVersion, nonBlank(config->minimumVersion),
+                              nonBlank(config->latestVersion));
+        }
     } catch (...) {
         qDebug().noquote() << QStringLiteral("UpdateService: falha ao checar versão: %1")
                                   .arg(mapError(std::current_exception()).message());

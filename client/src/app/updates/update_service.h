@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/updates/update_status.h"
+#include "shared/models/app_config.h"
 
 #include <QCoroTask>
-#include <QJsonObject>
 #include <QString>
 
 #include <functional>
@@ -19,7 +19,7 @@ public:
     struct Sources
     {
         std::function<QCoro::Task<bool>()> hasInternet;
-        std::function<QCoro::Task<std::optional<QJsonObject>>()> readConfig;
+        std::function<QCoro::Task<std::optional<AppConfig>>()> readConfig;
     };
 
     explicit UpdateService(QString installedVersion = installedProgramVersion(),

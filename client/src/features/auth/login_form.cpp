@@ -5,15 +5,16 @@
 #include "app/theme/material_icon.h"
 #include "features/auth/access_form_page.h"
 #include "features/auth/access_rules.h"
-#include "features/auth/data/access_config_repository.h"
-#include "features/auth/status_message.h"
 #include "shared/data/auth_repository.h"
 #include "shared/errors/map_error.h"
+#include "shared/repositories/app_config_repository.h"
 #include "shared/services/app_policies.h"
 #include "shared/services/connectivity_service.h"
 #include "shared/services/login_preferences.h"
 #include "shared/widgets/check_box.h"
+#include "shared/widgets/form_action.h"
 #include "shared/widgets/material_button.h"
+#include "shared/widgets/status_message.h"
 #include "shared/widgets/text_field.h"
 #include "shared/widgets/text_label.h"
 
@@ -100,6 +101,12 @@ LoginForm::LoginForm(AuthRepository &auth, QWidget *parent)
     m_links->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     layout->addWidget(m_links);
 
+    m_action = new FormAction(this);
+    m_action->setMainButton(m_submit);
+    m_action->setStatusLine(m_status);
+    m_action->addControls(
+        {m_email, m_password, m_keepLoggedIn, m_rememberEmail, m_forgot, m_createAccount, m_links});
+
     connect(m_email, &TextField::returnPressed, this,
             [this] { m_password->lineEdit()->setFocus(); });
     connect(m_password, &TextField::returnPressed, this, &LoginForm::onSubmitClicked);
@@ -139,64 +146,49 @@ bool LoginForm::validate()
     return emailValid && passwordValid;
 }
 
+bool LoginForm::isSubmitting() const
+{
+    return m_action->isBusy();
+}
+
 void LoginForm::onSubmitClicked()
 {
-    if (!m_submitting)
+    if (!isSubmitting())
         submit();
 }
 
 QCoro::Task<void> LoginForm::submit()
 {
-    if (!validate())
+    if (isSubmitting() || !validate())
         co_return;
     QPointer<LoginForm> self(this);
-    setSubmitting(true);
-    setStatus({}, false);
-    const QString email = m_email->text().trimmed();
-    const QString password = m_password->text();
-    try {
-        const bool online = co_await ConnectivityService::hasInternet();
-        if (!self)
-            co_return;
-        if (!online) {
-            setStatus(QStringLiteral("Sem conexão com a internet. Verifique sua conexão e tente "
-                                     "novamente."),
-                      true);
-        } else {
-            co_await m_auth.signInWithPassword(email, password);
-            if (!self)
-                co_return;
-            LoginPreferences preferences;
-            preferences.keepLoggedIn = m_keepLoggedIn->isChecked();
-            preferences.useBiometrics = false;
-            if (m_rememberEmail->isChecked())
-                preferences.rememberedEmail = email;
-            preferences.save();
-        }
-    } catch (...) {
-        if (!self)
-            co_return;
-        setStatus(mapError(std::current_exception()).message(), true);
-    }
+    // Named first: GCC 12 mishandles a capturing lambda inside a co_await expression.
+    FormAction::Work work
+        = [this, email = m_email->text().trimmed(), password = m_password->text()] {
+              return signIn(email, password);
+          };
+    co_await m_action->run(std::move(work));
+    if (self)
+        emit submitFinished();
+}
+
+QCoro::Task<void> LoginForm::signIn(QString email, QString password)
+{
+    QPointer<LoginForm> self(this);
+    // A dead connection is told at once instead of after the request's time-out.
+    if (!co_await ConnectivityService::hasInternet())
+        throw offlineFailure();
     if (!self)
         co_return;
-    setSubmitting(false);
-    emit submitFinished();
-}
-
-void LoginForm::setSubmitting(bool submitting)
-{
-    m_submitting = submitting;
-    for (QWidget *control :
-         std::initializer_list<QWidget *>{m_email, m_password, m_keepLoggedIn, m_rememberEmail,
-                                          m_submit, m_forgot, m_createAccount, m_links})
-        control->setEnabled(!submitting);
-    m_submit->setBusy(submitting);
-}
-
-void LoginForm::setStatus(const QString &message, bool isError)
-{
-    m_status->showMessage(message, isError);
+    co_await m_auth.signInWithPassword(email, password);
+    if (!self)
+        co_return;
+    LoginPreferences preferences;
+    preferences.keepLoggedIn = m_keepLoggedIn->isChecked();
+    preferences.useBiometrics = false;
+    if (m_rememberEmail->isChecked())
+        preferences.rememberedEmail = email;
+    preferences.save();
 }
 
 void LoginForm::openPolicy(const QString &which)
@@ -208,10 +200,10 @@ QCoro::Task<void> LoginForm::loadPolicyAddresses()
 {
     QPointer<LoginForm> self(this);
     try {
-        const AccessConfigRepository repository;
-        const PolicyAddresses addresses = co_await repository.policyAddresses();
-        if (self)
-            m_addresses = addresses;
+        const AppConfigRepository repository;
+        const std::optional<AppConfig> config = co_await repository.publicSettings();
+        if (self && config)
+            m_addresses = PolicyAddresses::fromConfig(*config);
     } catch (...) {
         qDebug().noquote() << QStringLiteral("LoginForm: falha ao carregar URLs de política: %1")
                                   .arg(mapError(std::current_exception()).message());

@@ -7,6 +7,7 @@
 
 class AuthRepository;
 class CheckBox;
+class FormAction;
 class MaterialButton;
 class QLabel;
 class StatusMessage;
@@ -32,7 +33,7 @@ public:
     MaterialButton *createAccountButton() const { return m_createAccount; }
     QString statusMessage() const;
     bool isStatusError() const;
-    bool isSubmitting() const { return m_submitting; }
+    bool isSubmitting() const;
     PolicyAddresses policyAddresses() const { return m_addresses; }
 
     // Marks the invalid fields with their messages; true when both are valid.
@@ -48,8 +49,7 @@ signals:
 
 private:
     void onSubmitClicked();
-    void setSubmitting(bool submitting);
-    void setStatus(const QString &message, bool isError);
+    QCoro::Task<void> signIn(QString email, QString password);
     void openPolicy(const QString &which);
     QCoro::Task<void> loadPolicyAddresses();
 
@@ -63,6 +63,6 @@ private:
     MaterialButton *m_forgot = nullptr;
     MaterialButton *m_createAccount = nullptr;
     QLabel *m_links = nullptr;
+    FormAction *m_action = nullptr;
     PolicyAddresses m_addresses = PolicyAddresses::builtIn();
-    bool m_submitting = false;
 };

@@ -13,11 +13,11 @@ QCoro::Task<std::optional<bool>> TutorialRepository::onboardingDone() const
     const std::optional<AuthUser> user = client().auth().currentUser();
     if (!user)
         co_return std::nullopt;
-    PostgrestQuery query = client().from(QStringLiteral("profiles"));
+    PostgrestQuery query = from(QStringLiteral("profiles"));
     query.select(QStringLiteral("onboarding_done"))
         .eq(QStringLiteral("auth_user_id"), user->id())
         .limit(1);
-    const std::optional<QJsonObject> row = co_await query.maybeSingle();
+    const std::optional<QJsonObject> row = co_await maybeSingle(std::move(query));
     if (!row)
         co_return std::nullopt;
     // Only an explicit true counts as seen; a null flag still shows the tour.

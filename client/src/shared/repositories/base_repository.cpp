@@ -2,10 +2,30 @@
 
 #include "shared/data/supabase_bootstrap.h"
 #include "shared/data/supabase_client.h"
-#include "shared/services/load_guard.h"
 
-BaseRepository::BaseRepository(SupabaseClient *client)
+namespace {
+
+// Each owns its query for as long as the request runs, which a time-out does not end.
+QCoro::Task<QJsonArray> readRows(PostgrestQuery query)
+{
+    co_return co_await query.rows();
+}
+
+QCoro::Task<QJsonObject> readSingle(PostgrestQuery query)
+{
+    co_return co_await query.single();
+}
+
+QCoro::Task<std::optional<QJsonObject>> readMaybeSingle(PostgrestQuery query)
+{
+    co_return co_await query.maybeSingle();
+}
+
+} // namespace
+
+BaseRepository::BaseRepository(SupabaseClient *client, std::chrono::milliseconds loadLimit)
     : m_client(client)
+    , m_loadLimit(loadLimit)
 {}
 
 SupabaseClient &BaseRepository::client() const
@@ -13,8 +33,28 @@ SupabaseClient &BaseRepository::client() const
     return m_client ? *m_client : SupabaseBootstrap::client();
 }
 
+PostgrestQuery BaseRepository::from(const QString &table) const
+{
+    return client().from(table);
+}
+
+QCoro::Task<QJsonArray> BaseRepository::rows(PostgrestQuery query) const
+{
+    co_return co_await guardLoad(readRows(std::move(query)), m_loadLimit);
+}
+
+QCoro::Task<QJsonObject> BaseRepository::single(PostgrestQuery query) const
+{
+    co_return co_await guardLoad(readSingle(std::move(query)), m_loadLimit);
+}
+
+QCoro::Task<std::optional<QJsonObject>> BaseRepository::maybeSingle(PostgrestQuery query) const
+{
+    co_return co_await guardLoad(readMaybeSingle(std::move(query)), m_loadLimit);
+}
+
 QCoro::Task<QJsonValue> BaseRepository::rpcValue(QString name, QJsonObject params) const
 {
     SupabaseClient &backend = client();
-    co_return co_await guardLoad(backend.rpc(std::move(name), std::move(params)));
+    co_return co_await guardLoad(backend.rpc(std::move(name), std::move(params)), m_loadLimit);
 }

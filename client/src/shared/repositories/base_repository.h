@@ -1,27 +1,46 @@
 #pragma once
 
+#include "shared/data/postgrest_query.h"
+#include "shared/services/load_guard.h"
+
 #include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
+#include <chrono>
+#include <optional>
 #include <type_traits>
 
 class SupabaseClient;
 
-// Base of repositories: the backend client and procedure calls with the 10-second limit.
-// Errors pass through unchanged; pages map them with mapError.
+// Base of repositories, the only path to the backend: table reads and procedure calls, each
+// under the load time limit. Errors pass through unchanged; pages map them with mapError.
 class BaseRepository
 {
 public:
     virtual ~BaseRepository() = default;
 
 protected:
-    // Without a client, the one held by SupabaseBootstrap is taken at each call.
-    explicit BaseRepository(SupabaseClient *client = nullptr);
+    // Without a client, the one held by SupabaseBootstrap is taken at each call. `loadLimit`
+    // bounds every read and procedure call.
+    explicit BaseRepository(SupabaseClient *client = nullptr,
+                            std::chrono::milliseconds loadLimit = loadTimeLimit);
 
     SupabaseClient &client() const;
+
+    // A request on `table` over this repository's client, to hand to one of the reads below
+    // (or to execute, for writes).
+    PostgrestQuery from(const QString &table) const;
+
+    // Reads under the load limit. The query is taken by value: the request may still be
+    // running after a time-out, and it reads the query it was built from.
+    QCoro::Task<QJsonArray> rows(PostgrestQuery query) const;
+    // Exactly one row, else the backend's PGRST116 error.
+    QCoro::Task<QJsonObject> single(PostgrestQuery query) const;
+    // None for zero rows, an error for more than one.
+    QCoro::Task<std::optional<QJsonObject>> maybeSingle(PostgrestQuery query) const;
 
     // Calls procedure `name`; T is void, QJsonValue, QJsonObject, QJsonArray, QString,
     // bool, double or qint64.
@@ -60,4 +79,5 @@ private:
     }
 
     SupabaseClient *m_client;
+    std::chrono::milliseconds m_loadLimit;
 };

@@ -66,11 +66,14 @@ QCoro::Task<void> runInto(QCoro::Task<T> operation, std::shared_ptr<Outcome<T>> 
 
 } // namespace loadguard
 
+// How long a load may take before the user is told it timed out; far below the transfer
+// limit, so a stalled backend does not hold a waiting page for half a minute.
+inline constexpr std::chrono::milliseconds loadTimeLimit = std::chrono::seconds(10);
+
 // The same operation with a time limit (10 s for loads): when the limit passes first, the
 // result is a TimeoutError. The operation itself is not cancelled; its late result is dropped.
-template<typename T>
-QCoro::Task<T> guardLoad(QCoro::Task<T> operation,
-                         std::chrono::milliseconds limit = std::chrono::seconds(10))
+template <typename T>
+QCoro::Task<T> guardLoad(QCoro::Task<T> operation, std::chrono::milliseconds limit = loadTimeLimit)
 {
     auto outcome = std::make_shared<loadguard::Outcome<T>>();
     const auto race = std::make_unique<LoadRace>();

@@ -22,12 +22,15 @@ QCoro::Task<bool> answer(bool value)
     co_return value;
 }
 
-QCoro::Task<std::optional<QJsonObject>> rowOf(std::optional<QJsonObject> row)
+// The row as the configuration repository hands it over.
+QCoro::Task<std::optional<AppConfig>> rowOf(std::optional<QJsonObject> row)
 {
-    co_return row;
+    if (!row)
+        co_return std::nullopt;
+    co_return AppConfig::fromJson(*row);
 }
 
-QCoro::Task<std::optional<QJsonObject>> failingRead()
+QCoro::Task<std::optional<AppConfig>> failingRead()
 {
     throw NetworkError(NetworkError::Kind::Socket, QStringLiteral("connection refused"));
     co_return std::nullopt;

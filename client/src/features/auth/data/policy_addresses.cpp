@@ -1,5 +1,7 @@
 #include "features/auth/data/policy_addresses.h"
 
+#include "shared/models/app_config.h"
+
 #ifndef VENDIMO_PRIVACY_URL
 #define VENDIMO_PRIVACY_URL ""
 #endif
@@ -12,11 +14,11 @@ PolicyAddresses PolicyAddresses::builtIn()
     return {QStringLiteral(VENDIMO_PRIVACY_URL), QStringLiteral(VENDIMO_TERMS_URL)};
 }
 
-PolicyAddresses PolicyAddresses::fromJson(const QJsonObject &row)
+PolicyAddresses PolicyAddresses::fromConfig(const AppConfig &config)
 {
     PolicyAddresses addresses = builtIn();
-    const QString privacy = row.value(QLatin1String("privacy_url")).toString().trimmed();
-    const QString terms = row.value(QLatin1String("terms_url")).toString().trimmed();
+    const QString privacy = config.privacyUrl.trimmed();
+    const QString terms = config.termsUrl.trimmed();
     if (!privacy.isEmpty())
         addresses.privacyUrl = privacy;
     if (!terms.isEmpty())

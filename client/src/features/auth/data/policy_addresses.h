@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QJsonObject>
 #include <QString>
+
+class AppConfig;
 
 // The privacy and terms addresses the sign-in page links to: the built-in ones (build
 // settings), each replaced by a non-empty value of the configuration row.
@@ -9,8 +10,8 @@ class PolicyAddresses
 {
 public:
     static PolicyAddresses builtIn();
-    // The built-in addresses overridden by the row's `privacy_url` and `terms_url`.
-    static PolicyAddresses fromJson(const QJsonObject &row);
+    // The built-in addresses overridden by the configuration's non-blank ones.
+    static PolicyAddresses fromConfig(const AppConfig &config);
 
     QString privacyUrl;
     QString termsUrl;
