@@ -7,7 +7,9 @@
 #include "app/updates/update_service.h"
 #include "app/updates/web_update_gate.h"
 #include "app/widgets/brand_background.h"
+#include "app/widgets/splash_page.h"
 #include "features/auth/auth_gate.h"
+#include "features/shell/main_shell.h"
 #include "features/tutorial/tutorial_controller.h"
 #include "shared/data/supabase_auth_repository.h"
 #include "shared/data/supabase_bootstrap.h"
@@ -56,7 +58,7 @@ VendimoApp::VendimoApp(QWidget *parent)
     m_routeObserver = new RouteObserver(this);
     AppNavigation::install(m_navigator, m_routeObserver);
 
-    m_authGate = new AuthGate;
+    m_authGate = new AuthGate(gatePages(&tutorialController()));
     // The version check has already run (start-up); its result holds for the whole run.
     const UpdateService &updates = UpdateService::instance();
     m_navigator->setFirstPage(new UpdateGate(new WebUpdateGate(m_authGate), updates.status(),
@@ -79,6 +81,18 @@ VendimoApp::~VendimoApp() = default;
 VendimoApp *VendimoApp::instance()
 {
     return instanceSlot();
+}
+
+GatePages VendimoApp::gatePages(TutorialController *tour)
+{
+    GatePages pages;
+    pages.waiting = [](const QString &message) {
+        return new SplashPage(message);
+    };
+    pages.shell = [tour = QPointer<TutorialController>(tour)](const ShellAccess &access) {
+        return new MainShell(access, tour);
+    };
+    return pages;
 }
 
 Navigator *VendimoApp::navigator() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/auth/gate_pages.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -27,6 +29,9 @@ public:
 
     // The window while it exists, for code that has no page to start from.
     static VendimoApp *instance();
+    // The program's waiting page and shell for the access gates; the shell hands its actions
+    // to `tour` when there is one.
+    static GatePages gatePages(TutorialController *tour);
 
     Navigator *navigator() const;
     RouteObserver *routeObserver() const;

@@ -1,12 +1,10 @@
 #include "features/auth/auth_gate.h"
 
-#include "app/widgets/splash_page.h"
 #include "features/auth/force_password_page.h"
 #include "features/auth/maintenance_blocked_page.h"
 #include "features/auth/onboarding_page.h"
 #include "features/auth/pre_login_gate.h"
 #include "features/auth/session_error_page.h"
-#include "features/shell/main_shell.h"
 #include "shared/data/auth_repository.h"
 #include "shared/providers/session_provider.h"
 #include "shared/services/login_preferences.h"
@@ -28,12 +26,13 @@ ShellAccess shellAccess(const SessionContext &context)
 
 } // namespace
 
-AuthGate::AuthGate(QWidget *parent)
+AuthGate::AuthGate(GatePages pages, QWidget *parent)
     : QWidget(parent)
+    , m_pages(std::move(pages))
     , m_stack(new QStackedLayout(this))
 {
     m_stack->setContentsMargins(0, 0, 0, 0);
-    setContent(new SplashPage(QStringLiteral("Verificando...")));
+    setContent(m_pages.waiting(QStringLiteral("Verificando...")));
 }
 
 AuthGate::~AuthGate() = default;
@@ -130,10 +129,10 @@ void AuthGate::showChoice(Choice choice)
     case Choice::None:
         break;
     case Choice::PreLogin:
-        setContent(new PreLoginGate(*m_auth, *m_sessions));
+        setContent(new PreLoginGate(*m_auth, *m_sessions, m_pages.waiting));
         break;
     case Choice::CheckingSecurity:
-        setContent(new SplashPage(QStringLiteral("Verificando segurança...")));
+        setContent(m_pages.waiting(QStringLiteral("Verificando segurança...")));
         break;
     case Choice::ForcePassword:
         setContent(new ForcePasswordPage(*m_auth));
@@ -146,14 +145,14 @@ void AuthGate::showChoice(Choice choice)
         setContent(new OnboardingPage(*m_auth, *m_sessions));
         break;
     case Choice::LoadingSession:
-        setContent(new SplashPage(QStringLiteral("Carregando sessão...")));
+        setContent(m_pages.waiting(QStringLiteral("Carregando sessão...")));
         break;
     case Choice::Maintenance:
         setContent(new MaintenanceBlockedPage(m_sessions->context()->maintenanceMessage(),
                                               [this] { reloadSession(); }));
         break;
     case Choice::Shell:
-        setContent(new MainShell(shellAccess(*m_sessions->context())));
+        setContent(m_pages.shell(shellAccess(*m_sessions->context())));
         break;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/auth/gate_pages.h"
+
 #include <QCoroTask>
 #include <QWidget>
 
@@ -19,7 +21,7 @@ class AuthGate : public QWidget
     Q_OBJECT
 
 public:
-    explicit AuthGate(QWidget *parent = nullptr);
+    explicit AuthGate(GatePages pages, QWidget *parent = nullptr);
     ~AuthGate() override;
 
     // Follows the authentication events and the session holder from now on. The session is
@@ -53,6 +55,7 @@ private:
     QCoro::Task<void> signOut();
     void reloadSession();
 
+    GatePages m_pages;
     QStackedLayout *m_stack = nullptr;
     QWidget *m_content = nullptr;
     AuthRepository *m_auth = nullptr;

@@ -1,17 +1,19 @@
 #include "features/auth/pre_login_gate.h"
 
-#include "app/widgets/splash_page.h"
-#include "features/auth/data/access_config_repository.h"
 #include "features/auth/login_page.h"
 #include "features/auth/maintenance_blocked_page.h"
+#include "shared/repositories/app_config_repository.h"
 
 #include <QPointer>
 #include <QStackedLayout>
 
-PreLoginGate::PreLoginGate(AuthRepository &auth, SessionProvider &sessions, QWidget *parent)
+PreLoginGate::PreLoginGate(AuthRepository &auth, SessionProvider &sessions,
+                           std::function<QWidget *(const QString &message)> waitingPage,
+                           QWidget *parent)
     : QWidget(parent)
     , m_auth(auth)
     , m_sessions(sessions)
+    , m_waitingPage(std::move(waitingPage))
     , m_stack(new QStackedLayout(this))
 {
     m_stack->setContentsMargins(0, 0, 0, 0);
@@ -46,19 +48,19 @@ QCoro::Task<void> PreLoginGate::check()
         co_return;
     QPointer<PreLoginGate> self(this);
     m_checking = true;
-    setContent(new SplashPage(QStringLiteral("Verificando...")));
-    MaintenanceState state;
+    setContent(m_waitingPage(QStringLiteral("Verificando...")));
+    std::optional<AppConfig> config;
     try {
-        const AccessConfigRepository repository;
-        state = co_await repository.maintenance();
+        const AppConfigRepository repository;
+        config = co_await repository.publicSettings();
     } catch (...) {
         // The check is a courtesy: without an answer the sign-in page is shown.
     }
     if (!self)
         co_return;
     m_checking = false;
-    if (state.enabled)
-        setContent(new MaintenanceBlockedPage(state.message, [this] { onReload(); }));
+    if (config && config->maintenanceEnabled)
+        setContent(new MaintenanceBlockedPage(config->maintenanceMessage, [this] { onReload(); }));
     else
         setContent(new LoginPage(m_auth, m_sessions));
 }

@@ -3,7 +3,8 @@
 #include <QCoroTask>
 #include <QWidget>
 
-class AccessConfigRepository;
+#include <functional>
+
 class AuthRepository;
 class QStackedLayout;
 class SessionProvider;
@@ -16,7 +17,10 @@ class PreLoginGate : public QWidget
     Q_OBJECT
 
 public:
-    PreLoginGate(AuthRepository &auth, SessionProvider &sessions, QWidget *parent = nullptr);
+    // `waitingPage` makes the page shown while the switch is read.
+    PreLoginGate(AuthRepository &auth, SessionProvider &sessions,
+                 std::function<QWidget *(const QString &message)> waitingPage,
+                 QWidget *parent = nullptr);
     ~PreLoginGate() override;
 
     QWidget *content() const { return m_content; }
@@ -32,6 +36,7 @@ private:
 
     AuthRepository &m_auth;
     SessionProvider &m_sessions;
+    std::function<QWidget *(const QString &message)> m_waitingPage;
     QStackedLayout *m_stack = nullptr;
     QWidget *m_content = nullptr;
     bool m_checking = false;

@@ -1,14 +1,13 @@
 #include "features/shell/main_shell.h"
 
-#include "app/app_assets.h"
 #include "app/theme/app_colors.h"
-#include "app/vendimo_app.h"
 #include "features/notifications/data/notifications_repository.h"
 #include "features/notifications/notifications_sheet.h"
 #include "features/shell/placeholder_page.h"
 #include "features/shell/shell_destinations.h"
 #include "features/tutorial/tutorial_controller.h"
 #include "shared/navigation/navigator.h"
+#include "shared/utils/asset_names.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/avatar_button.h"
 #include "shared/widgets/badge.h"
@@ -28,6 +27,10 @@ namespace {
 
 const QString tourKeyProperty = QStringLiteral("tourKey");
 const QString moreLabel = QStringLiteral("Mais");
+// The rail has room for a larger picture than the narrow layout's app bar.
+constexpr int railAvatarRadius = 16;
+constexpr int barAvatarRadius = 14;
+constexpr int badgeTextSize = 9;
 
 QString pageTitle(const QString &label)
 {
@@ -36,20 +39,19 @@ QString pageTitle(const QString &label)
 
 } // namespace
 
-MainShell::MainShell(ShellAccess access, std::shared_ptr<NotificationsRepository> notifications,
-                     QWidget *parent)
+MainShell::MainShell(ShellAccess access, TutorialController *tour,
+                     std::shared_ptr<NotificationsRepository> notifications, QWidget *parent)
     : QWidget(parent)
     , m_access(std::move(access))
+    , m_tour(tour)
     , m_notifications(notifications ? std::move(notifications)
                                     : std::make_shared<NotificationsRepository>())
 {
-    fillBackground(this, AppColors::surface);
-
     m_appBar = new AppBar(QString(), this);
     m_appBar->setBackButton(AppBar::BackButton::Never);
     m_barBell = makeBell();
     m_appBar->addActionWidget(m_barBell);
-    m_barAvatar = makeAvatar();
+    m_barAvatar = makeAvatar(barAvatarRadius);
     m_appBar->addActionWidget(m_barAvatar);
 
     m_rail = new NavigationRail(this);
@@ -59,7 +61,7 @@ MainShell::MainShell(ShellAccess access, std::shared_ptr<NotificationsRepository
     headerLayout->setSpacing(0);
     m_railBell = makeBell();
     headerLayout->addWidget(m_railBell);
-    m_railAvatar = makeAvatar();
+    m_railAvatar = makeAvatar(railAvatarRadius);
     headerLayout->addWidget(m_railAvatar);
     m_rail->setHeader(header);
 
@@ -102,17 +104,18 @@ IconButton *MainShell::makeBell()
     bell->setProperty(qPrintable(tourKeyProperty), QStringLiteral("shell.bell"));
     auto *badge = new Badge(bell);
     badge->setOffset(QPoint(6, 6));
+    badge->setTextPixelSize(badgeTextSize);
     badge->setText(pendingBadgeText(m_pendingCount));
     m_badges.append(badge);
     connect(bell, &IconButton::clicked, this, &MainShell::openNotifications);
     return bell;
 }
 
-AvatarButton *MainShell::makeAvatar()
+AvatarButton *MainShell::makeAvatar(int radius)
 {
     // An empty path means no picture: the customer placeholder stands in for it.
-    auto *avatar = new AvatarButton(m_access.photoPath, 16, QStringLiteral("person_outline"),
-                                    AppAssets::customerPlaceholder);
+    auto *avatar = new AvatarButton(m_access.photoPath, radius, QStringLiteral("person_outline"),
+                                    AssetNames::customerPlaceholder);
     avatar->setToolTip(QStringLiteral("Meu Perfil"));
     avatar->setAccessibleName(QStringLiteral("Meu Perfil"));
     avatar->setProperty(qPrintable(tourKeyProperty), QStringLiteral("shell.avatar"));
@@ -156,12 +159,11 @@ void MainShell::showEvent(QShowEvent *event)
         return;
     m_started = true;
     reloadCount();
-    // The tour drives this shell; the window's controller outlives it, hence the guarded
-    // actions. Only the program's window has one: a shell on its own (tests) runs no tour.
-    if (VendimoApp *app = VendimoApp::instance()) {
-        TutorialController &tour = app->tutorialController();
+    // The tour drives this shell and usually outlives it, hence the guarded actions. A shell
+    // made without one (a test of the shell alone) runs no tour.
+    if (m_tour) {
         const QPointer<MainShell> self(this);
-        tour.registerShell(
+        m_tour->registerShell(
             this,
             [self] {
                 if (self)
@@ -171,7 +173,7 @@ void MainShell::showEvent(QShowEvent *event)
                 if (self)
                     self->selectTourScreen(position);
             });
-        tour.tryAutoStart();
+        m_tour->tryAutoStart();
     }
 }
 

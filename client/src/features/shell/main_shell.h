@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -19,6 +20,7 @@ class NotificationsRepository;
 class PlaceholderPage;
 class QFrame;
 class QStackedLayout;
+class TutorialController;
 
 // What a signed-in user with a loaded session sees: the top-level destinations allowed by the
 // permissions and the window's width (a rail from 800 logical pixels on, a bottom bar and an
@@ -29,8 +31,10 @@ class MainShell : public QWidget
     Q_OBJECT
 
 public:
-    // Without a repository the shell uses one over the program's backend client.
-    explicit MainShell(ShellAccess access,
+    // Without a repository the shell uses one over the program's backend client. The tour,
+    // when given, is handed the shell's actions on the first show and may start then; the
+    // shell only observes it, so either may go first.
+    explicit MainShell(ShellAccess access, TutorialController *tour = nullptr,
                        std::shared_ptr<NotificationsRepository> notifications = nullptr,
                        QWidget *parent = nullptr);
     ~MainShell() override;
@@ -72,9 +76,10 @@ private:
     void onNavigationChanged(int index);
     void showPageFor(const QString &label);
     IconButton *makeBell();
-    AvatarButton *makeAvatar();
+    AvatarButton *makeAvatar(int radius);
 
     ShellAccess m_access;
+    QPointer<TutorialController> m_tour;
     // Shared with loads and sheets in flight, which may outlive the shell.
     std::shared_ptr<NotificationsRepository> m_notifications;
     QList<ShellDestination> m_destinations;

@@ -1,3 +1,4 @@
+#include "app/vendimo_app.h"
 #include "features/auth/auth_gate.h"
 #include "features/auth/force_password_page.h"
 #include "features/auth/login_form.h"
@@ -49,7 +50,7 @@ struct Gate
     SupabaseAuthRepository auth;
     SupabaseSessionRepository sessions;
     SessionProvider provider{sessions, auth};
-    AuthGate gate;
+    AuthGate gate{VendimoApp::gatePages(nullptr)};
 
     Gate()
     {

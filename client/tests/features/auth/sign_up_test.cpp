@@ -1,3 +1,4 @@
+#include "app/vendimo_app.h"
 #include "features/auth/auth_gate.h"
 #include "features/auth/login_form.h"
 #include "features/auth/login_page.h"
@@ -41,7 +42,7 @@ struct App
     SupabaseSessionRepository sessions;
     SessionProvider provider{sessions, auth};
     Navigator navigator;
-    AuthGate *gate = new AuthGate;
+    AuthGate *gate = new AuthGate(VendimoApp::gatePages(nullptr));
     bool sawOnboarding = false;
 
     App()

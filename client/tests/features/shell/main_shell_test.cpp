@@ -59,6 +59,8 @@ private slots:
     void tourKeysMarkTheFiveMainDestinations();
     void badgeText_data();
     void badgeText();
+    void avatarAndBadgeSizesFollowTheLayout_data();
+    void avatarAndBadgeSizesFollowTheLayout();
     void narrowingWhileAWideOnlyDestinationIsSelectedReturnsHome();
     void layoutFollowsTheWidth();
     void narrowMoreIsTitledConfiguracoes();
@@ -142,6 +144,36 @@ void MainShellTest::badgeText()
     const Badge *badge = shell.bell()->findChild<Badge *>();
     QVERIFY(badge);
     QCOMPARE(badge->text(), text);
+}
+
+void MainShellTest::avatarAndBadgeSizesFollowTheLayout_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("avatarRadius");
+
+    QTest::newRow("wide-rail") << 1000 << 16;
+    QTest::newRow("narrow-app-bar") << 600 << 14;
+}
+
+void MainShellTest::avatarAndBadgeSizesFollowTheLayout()
+{
+    QFETCH(int, width);
+    QFETCH(int, avatarRadius);
+
+    MainShell shell(ShellAccess{});
+    shell.resize(width, 700);
+    shell.setPendingCount(12);
+    shell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shell));
+    QVERIFY(shell.avatar()->isVisible());
+    QCOMPARE(shell.avatar()->avatar()->size(), QSize(2 * avatarRadius, 2 * avatarRadius));
+    const Badge *badge = shell.bell()->findChild<Badge *>();
+    QVERIFY(badge && badge->isVisible());
+    QCOMPARE(badge->font().pixelSize(), 9);
+    // At least 16 × 16, inside the bell's top-right corner at 6 from its edges.
+    QVERIFY(badge->width() >= 16 && badge->height() >= 16);
+    QCOMPARE(badge->geometry().top(), 6);
+    QCOMPARE(shell.bell()->width() - badge->geometry().right() - 1, 6);
 }
 
 void MainShellTest::narrowingWhileAWideOnlyDestinationIsSelectedReturnsHome()
@@ -286,8 +318,6 @@ void MainShellTest::avatarOpensTheProfile()
 
 void MainShellTest::renderPictures()
 {
-    if (!testsupport::renderingRequested())
-        QSKIP("set VENDIMO_RENDER_DIR to write the pictures");
     MainShell wide(administrator());
     wide.resize(1200, 760);
     wide.setPendingCount(3);

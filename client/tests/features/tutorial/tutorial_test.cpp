@@ -102,6 +102,7 @@ private slots:
     void missingControlShowsTheCardWithoutHole();
     void tapInsideTheHoleAdvances();
     void finishingReturnsHomeAndClosesOpenedPages();
+    void shellGivenTheTourStartsItAndObeysItsSteps();
     void renderPictures();
 };
 
@@ -332,10 +333,26 @@ void TutorialTest::finishingReturnsHomeAndClosesOpenedPages()
     QCOMPARE(fixture.shell->selectedLabel(), QStringLiteral("Estoque"));
 }
 
+void TutorialTest::shellGivenTheTourStartsItAndObeysItsSteps()
+{
+    // As the program builds it: the tour is handed to the shell, which registers itself on
+    // its first show; nothing else connects them.
+    auto repository = std::make_shared<FakeTutorialRepository>();
+    Navigator navigator;
+    TutorialController controller{repository, [&navigator] { return &navigator; }};
+    auto *shell = new MainShell(administrator(), &controller);
+    navigator.setFirstPage(shell);
+    navigator.resize(1200, 760);
+    navigator.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&navigator));
+    QTRY_VERIFY(controller.isWelcomeShown());
+    QVERIFY(!controller.isManual());
+    controller.goTo(1);
+    QCOMPARE(shell->selectedLabel(), QStringLiteral("Produtos"));
+}
+
 void TutorialTest::renderPictures()
 {
-    if (!testsupport::renderingRequested())
-        QSKIP("set VENDIMO_RENDER_DIR to write the pictures");
     {
         TourFixture fixture;
         QVERIFY(QTest::qWaitForWindowExposed(&fixture.navigator));
