@@ -43,10 +43,6 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/auth/auth_gate.h
     ${VENDIMO_APP_ROOT}/src/features/auth/change_password_dialog.cpp
     ${VENDIMO_APP_ROOT}/src/features/auth/change_password_dialog.h
-    ${VENDIMO_APP_ROOT}/src/features/auth/data/access_config_repository.cpp
-    ${VENDIMO_APP_ROOT}/src/features/auth/data/access_config_repository.h
-    ${VENDIMO_APP_ROOT}/src/features/auth/data/maintenance_state.cpp
-    ${VENDIMO_APP_ROOT}/src/features/auth/data/maintenance_state.h
     ${VENDIMO_APP_ROOT}/src/features/auth/data/policy_addresses.cpp
     ${VENDIMO_APP_ROOT}/src/features/auth/data/policy_addresses.h
     ${VENDIMO_APP_ROOT}/src/features/auth/email_code_page.cpp
@@ -73,8 +69,6 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/auth/session_error_page.h
     ${VENDIMO_APP_ROOT}/src/features/auth/sign_up_page.cpp
     ${VENDIMO_APP_ROOT}/src/features/auth/sign_up_page.h
-    ${VENDIMO_APP_ROOT}/src/features/auth/status_message.cpp
-    ${VENDIMO_APP_ROOT}/src/features/auth/status_message.h
     ${VENDIMO_APP_ROOT}/src/features/notifications/data/app_notification.cpp
     ${VENDIMO_APP_ROOT}/src/features/notifications/data/app_notification.h
     ${VENDIMO_APP_ROOT}/src/features/notifications/data/notifications_data.h
@@ -158,6 +152,10 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_app_test(session_error_page_test tests/features/auth/session_error_page_test.cpp)
     vendimo_app_test(tutorial_test tests/features/tutorial/tutorial_test.cpp)
     vendimo_app_test(resend_code_controller_test tests/features/auth/resend_code_controller_test.cpp)
+    foreach(pictures vendimo_app_test update_gate_test main_shell_test session_error_page_test
+                     tutorial_test)
+        vendimo_client_pictures(${pictures})
+    endforeach()
 
     # Tests against the throw-away backend; their definitions differ, so no shared header.
     function(vendimo_app_backend_test name source)
@@ -169,9 +167,11 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_app_backend_test(auth_gate_test tests/features/auth/auth_gate_test.cpp)
     vendimo_app_backend_test(sign_up_test tests/features/auth/sign_up_test.cpp)
     vendimo_app_backend_test(passwords_test tests/features/auth/passwords_test.cpp)
+    vendimo_client_pictures(login_form_test BACKEND)
     # The gate test switches the shared backend's maintenance mode, which sends every other
     # sign-in and sign-up to the maintenance page while it is on.
     set_tests_properties(client.auth_gate_test client.sign_up_test client.login_form_test
+        pictures.login_form_test
         PROPERTIES RESOURCE_LOCK maintenance_switch)
     vendimo_app_backend_test(notifications_sheet_test
                              tests/features/notifications/notifications_sheet_test.cpp)

@@ -17,6 +17,7 @@ add_library(vendimo_core STATIC
     src/shared/errors/network_error.cpp
     src/shared/errors/state_error.cpp
     src/shared/errors/timeout_error.cpp
+    src/shared/models/app_config.cpp
     src/shared/models/session_context.cpp
     src/shared/utils/documents.cpp
     src/shared/utils/formats.cpp
@@ -33,12 +34,12 @@ set_source_files_properties(src/app/config/app_environment_config.cpp PROPERTIES
     COMPILE_DEFINITIONS "VENDIMO_SUPABASE_URL=\"${VENDIMO_SUPABASE_URL}\";VENDIMO_SUPABASE_ANON_KEY=\"${VENDIMO_SUPABASE_ANON_KEY}\""
     SKIP_PRECOMPILE_HEADERS ON)
 
-# Plain widgets of the core layers (the Material kit restyles them).
+# Kit widgets over the core layer's formatting: built from the Material kit (ui.cmake).
 add_library(vendimo_core_widgets STATIC
     src/shared/widgets/load_error_view.cpp
     src/shared/widgets/money_mask_input.cpp
 )
-target_link_libraries(vendimo_core_widgets PUBLIC vendimo_core Qt6::Widgets PRIVATE vendimo_warnings)
+target_link_libraries(vendimo_core_widgets PUBLIC vendimo_core vendimo_ui Qt6::Widgets PRIVATE vendimo_warnings)
 target_precompile_headers(vendimo_core_widgets PRIVATE <QString> <QWidget>)
 
 # vendimo_client_test(<name> SOURCES ... LIBS ... [BACKEND])
@@ -60,6 +61,24 @@ function(vendimo_client_test name)
     endif()
 endfunction()
 
+# vendimo_client_pictures(<test> [BACKEND])
+# The test's renderPictures slot once more, writing its PNG files into <build>/pictures so the
+# pages can be looked at: `ctest -L pictures`. The normal run paints them into a folder it
+# throws away.
+function(vendimo_client_pictures name)
+    if(NOT VENDIMO_BUILD_TESTS OR NOT TARGET ${name})
+        return()
+    endif()
+    cmake_parse_arguments(ARG "BACKEND" "" "" ${ARGN})
+    file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/pictures")
+    add_test(NAME pictures.${name} COMMAND ${name} renderPictures)
+    set_tests_properties(pictures.${name} PROPERTIES LABELS pictures TIMEOUT 300
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VENDIMO_RENDER_DIR=${CMAKE_BINARY_DIR}/pictures")
+    if(ARG_BACKEND)
+        set_tests_properties(pictures.${name} PROPERTIES FIXTURES_REQUIRED backend)
+    endif()
+endfunction()
+
 vendimo_client_test(formats_test SOURCES tests/shared/utils/formats_test.cpp LIBS vendimo_core)
 vendimo_client_test(money_mask_formatter_test
     SOURCES tests/shared/utils/money_mask_formatter_test.cpp LIBS vendimo_core)
@@ -74,6 +93,8 @@ vendimo_client_test(money_mask_input_test
     SOURCES tests/shared/widgets/money_mask_input_test.cpp LIBS vendimo_core_widgets)
 vendimo_client_test(load_error_view_test
     SOURCES tests/shared/widgets/load_error_view_test.cpp LIBS vendimo_core_widgets)
+vendimo_client_pictures(money_mask_input_test)
+vendimo_client_pictures(load_error_view_test)
 vendimo_client_test(session_context_test
     SOURCES tests/shared/models/session_context_test.cpp LIBS vendimo_core)
 vendimo_client_test(photo_paths_test SOURCES tests/shared/utils/photo_paths_test.cpp LIBS vendimo_core)

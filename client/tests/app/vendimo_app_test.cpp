@@ -1,16 +1,23 @@
 #include "app/app_assets.h"
 #include "app/theme/app_colors.h"
+#include "app/updates/update_blocked_page.h"
 #include "app/updates/update_gate.h"
 #include "app/updates/web_update_gate.h"
 #include "app/vendimo_app.h"
+#include "app/widgets/brand_background.h"
 #include "app/widgets/cover_pixmap.h"
 #include "app/widgets/splash_page.h"
 #include "features/auth/auth_gate.h"
+#include "features/auth/maintenance_blocked_page.h"
+#include "features/auth/session_error_page.h"
+#include "features/shell/main_shell.h"
+#include "features/shell/placeholder_page.h"
 #include "shared/navigation/app_navigation.h"
 #include "shared/navigation/navigator.h"
 #include "shared/navigation/route_observer.h"
 #include "shared/widgets/circular_progress.h"
 #include "shared/widgets/ui_test_main.h"
+#include "support/render.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -34,7 +41,57 @@ QImage coverOf(const QString &asset, const QSize &size)
     return expected;
 }
 
+enum class RealPage {
+    Placeholder,
+    Maintenance,
+    SessionError,
+    UpdateBlocked,
+    ShellWide,
+    ShellNarrow
+};
+
+QWidget *makePage(RealPage page)
+{
+    switch (page) {
+    case RealPage::Placeholder:
+        return new PlaceholderPage(QStringLiteral("Produtos"));
+    case RealPage::Maintenance:
+        return new MaintenanceBlockedPage(QString(), [] {});
+    case RealPage::SessionError:
+        return new SessionErrorPage(
+            AppFailure(QStringLiteral("Sem conexão com a internet."),
+                       QStringLiteral("ERR_OFFLINE")),
+            [] {}, [] {});
+    case RealPage::UpdateBlocked:
+        return new UpdateBlockedPage(QStringLiteral("https://example.com/v.exe"));
+    case RealPage::ShellWide:
+    case RealPage::ShellNarrow: {
+        auto *shell = new MainShell(ShellAccess{});
+        shell->setPendingCount(3);
+        return shell;
+    }
+    }
+    return nullptr;
+}
+
+// The window's frame without its gates: the brand picture, the navigator, `page` on top.
+struct BrandFrame
+{
+    BrandFrame(QWidget *page, QSize size)
+    {
+        background.setChild(navigator);
+        navigator->setFirstPage(page);
+        background.resize(size);
+        background.show();
+    }
+
+    BrandBackground background;
+    Navigator *navigator = new Navigator;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(RealPage)
 
 // The window's frame: title, language, navigator, brand pictures and the gate chain.
 class VendimoAppTest : public QObject
@@ -46,6 +103,9 @@ private slots:
     void brandBackgroundShowsBehindPagesUnderADarkDesktop();
     void swappingTheGateContentKeepsPushedPages();
     void splashPageCentresTheProgressAndMessage();
+    void realPagesLetTheBrandBackgroundThrough_data();
+    void realPagesLetTheBrandBackgroundThrough();
+    void renderPictures();
 };
 
 void VendimoAppTest::windowShowsTheGateChainOnTheSplash()
@@ -154,6 +214,57 @@ void VendimoAppTest::splashPageCentresTheProgressAndMessage()
     const QImage expected = coverOf(AppAssets::splashPicture, shown.size());
     QVERIFY(near(shown.pixelColor(5, 5), expected.pixelColor(5, 5)));
     QVERIFY(shown.pixelColor(5, 5).blue() > shown.pixelColor(5, 5).red() + 60);
+}
+
+void VendimoAppTest::realPagesLetTheBrandBackgroundThrough_data()
+{
+    QTest::addColumn<RealPage>("page");
+    QTest::addColumn<QSize>("size");
+    // Where the page leaves room: right of its centred content, above the narrow bottom bar.
+    QTest::addColumn<QPoint>("sample");
+
+    QTest::newRow("placeholder") << RealPage::Placeholder << QSize(900, 600) << QPoint(880, 400);
+    QTest::newRow("maintenance") << RealPage::Maintenance << QSize(900, 600) << QPoint(880, 580);
+    QTest::newRow("session-error") << RealPage::SessionError << QSize(900, 600) << QPoint(880, 580);
+    QTest::newRow("update-blocked")
+        << RealPage::UpdateBlocked << QSize(900, 600) << QPoint(880, 580);
+    QTest::newRow("shell-wide") << RealPage::ShellWide << QSize(1000, 600) << QPoint(980, 580);
+    QTest::newRow("shell-narrow") << RealPage::ShellNarrow << QSize(420, 700) << QPoint(400, 400);
+}
+
+void VendimoAppTest::realPagesLetTheBrandBackgroundThrough()
+{
+    QFETCH(RealPage, page);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, sample);
+
+    BrandFrame frame(makePage(page), size);
+    QVERIFY(QTest::qWaitForWindowExposed(&frame.background));
+    const QImage shown
+        = frame.background.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage expected = coverOf(AppAssets::brandBackground, shown.size());
+    const QColor brand = expected.pixelColor(sample);
+    // The point must tell the picture from a page painted in the surface colour.
+    QVERIFY2(!near(brand, QColor(AppColors::surface), 12), qPrintable(brand.name()));
+    const QColor pixel = shown.pixelColor(sample);
+    QVERIFY2(near(pixel, brand), qPrintable(pixel.name() + QLatin1String(" != ") + brand.name()));
+}
+
+void VendimoAppTest::renderPictures()
+{
+    const QList<QPair<RealPage, QString>> pages{
+        {RealPage::Maintenance, QStringLiteral("brand_maintenance")},
+        {RealPage::SessionError, QStringLiteral("brand_session_error")},
+        {RealPage::ShellWide, QStringLiteral("brand_shell_wide")},
+    };
+    for (const auto &[page, name] : pages) {
+        BrandFrame frame(makePage(page), QSize(1000, 640));
+        QVERIFY(QTest::qWaitForWindowExposed(&frame.background));
+        QVERIFY(testsupport::saveRender(&frame.background, name));
+    }
+    BrandFrame narrow(makePage(RealPage::ShellNarrow), QSize(420, 760));
+    QVERIFY(QTest::qWaitForWindowExposed(&narrow.background));
+    QVERIFY(testsupport::saveRender(&narrow.background, QStringLiteral("brand_shell_narrow")));
 }
 
 VENDIMO_UI_TEST_MAIN(VendimoAppTest)

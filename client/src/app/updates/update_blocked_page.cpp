@@ -23,8 +23,6 @@ constexpr LabelFlags centredText = LabelFlag::WordWrap | LabelFlag::Centred;
 UpdateBlockedPage::UpdateBlockedPage(const QString &downloadLink, QWidget *parent)
     : QWidget(parent)
 {
-    fillBackground(this, AppColors::surface);
-
     // Wrapped labels need their width from the layout, not an alignment, to get their height.
     auto *column = new QWidget(this);
     column->setMaximumWidth(maxTextWidth);

@@ -20,8 +20,6 @@ constexpr int iconSize = 64;
 AccessFormPage::AccessFormPage(const QString &appBarTitle, int columnWidth, QWidget *parent)
     : Page(parent)
 {
-    fillBackground(this, AppColors::surface);
-
     auto *form = new QWidget;
     form->setMaximumWidth(columnWidth);
     m_column = new QVBoxLayout(form);

@@ -23,8 +23,6 @@ MaintenanceBlockedPage::MaintenanceBlockedPage(const QString &message, std::func
     : QWidget(parent)
     , m_onReload(std::move(reload))
 {
-    fillBackground(this, AppColors::surface);
-
     auto *column = new QWidget;
     column->setMaximumWidth(columnWidth);
     auto *layout = new QVBoxLayout(column);

@@ -25,8 +25,6 @@ SessionErrorPage::SessionErrorPage(const std::optional<AppFailure> &failure,
     , m_onRetry(std::move(retry))
     , m_onOtherAccount(std::move(otherAccount))
 {
-    fillBackground(this, AppColors::surface);
-
     const bool offline = failure && failure->code() == QStringLiteral("ERR_OFFLINE");
     m_iconName = offline ? QStringLiteral("wifi_off") : QStringLiteral("error");
     auto *column = new QWidget;

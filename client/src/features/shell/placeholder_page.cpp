@@ -1,8 +1,6 @@
 #include "features/shell/placeholder_page.h"
 
-#include "app/theme/app_colors.h"
 #include "shared/widgets/app_bar.h"
-#include "shared/widgets/text_label.h"
 
 #include <QVBoxLayout>
 
@@ -10,8 +8,6 @@ PlaceholderPage::PlaceholderPage(const QString &title, bool withAppBar, QWidget 
     : Page(parent)
     , m_title(title)
 {
-    fillBackground(this, AppColors::surface);
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -1,22 +1,27 @@
 #include "shared/widgets/load_error_view.h"
 
+#include "app/theme/app_colors.h"
+#include "app/theme/app_typography.h"
+#include "app/theme/material_icon.h"
+#include "shared/widgets/material_button.h"
+#include "shared/widgets/text_label.h"
+
 #include <QLabel>
-#include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
 
-const QColor kErrorColor(0xB3, 0x26, 0x1E);
+constexpr int iconSize = 48;
 
 } // namespace
 
-LoadErrorView::LoadErrorView(const QString &message, std::function<void()> onRetry,
-                             QWidget *parent)
+LoadErrorView::LoadErrorView(const QString &message, std::function<void()> onRetry, QWidget *parent)
     : QWidget(parent)
     , m_icon(new QLabel(this))
-    , m_message(new QLabel(message, this))
-    , m_retryButton(new QPushButton(QStringLiteral("Tentar novamente"), this))
+    , m_message(makeTextLabel(message, TextStyle::BodyLarge, AppColors::error,
+                              LabelFlag::WordWrap | LabelFlag::Centred, this))
+    , m_retryButton(new MaterialButton(MaterialButton::Variant::Filled,
+                                       QStringLiteral("Tentar novamente"), this))
     , m_onRetry(std::move(onRetry))
 {
     auto *layout = new QVBoxLayout(this);
@@ -24,24 +29,19 @@ LoadErrorView::LoadErrorView(const QString &message, std::function<void()> onRet
     layout->setSpacing(0);
     layout->addStretch(1);
 
-    m_icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
+    m_icon->setPixmap(MaterialIcon::pixmap(QStringLiteral("cloud_off"), QColor(AppColors::error),
+                                           iconSize, devicePixelRatioF()));
     m_icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_icon, 0, Qt::AlignHCenter);
     layout->addSpacing(12);
-
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setWordWrap(true);
-    QPalette palette = m_message->palette();
-    palette.setColor(QPalette::WindowText, kErrorColor);
-    m_message->setPalette(palette);
     layout->addWidget(m_message);
     layout->addSpacing(16);
 
-    m_retryButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    m_retryButton->setIconName(QStringLiteral("refresh"));
     layout->addWidget(m_retryButton, 0, Qt::AlignHCenter);
     layout->addStretch(1);
 
-    connect(m_retryButton, &QPushButton::clicked, this, [this] {
+    connect(m_retryButton, &MaterialButton::clicked, this, [this] {
         // The retry usually replaces this view; nothing of it is touched afterwards.
         const std::function<void()> retry = m_onRetry;
         emit retryRequested();

@@ -4,11 +4,11 @@
 
 #include <functional>
 
+class MaterialButton;
 class QLabel;
-class QPushButton;
 
-// The body of a page whose load failed: an offline-cloud icon, the message and a button
-// "Tentar novamente" that runs the page's retry.
+// The body of a page whose load failed: a crossed-out cloud, the message in the error colour
+// and the filled button "Tentar novamente" that runs the page's retry.
 class LoadErrorView : public QWidget
 {
     Q_OBJECT
@@ -19,7 +19,7 @@ public:
 
     void setMessage(const QString &message);
     QString message() const;
-    QPushButton *retryButton() const { return m_retryButton; }
+    MaterialButton *retryButton() const { return m_retryButton; }
 
 signals:
     void retryRequested();
@@ -27,6 +27,6 @@ signals:
 private:
     QLabel *m_icon;
     QLabel *m_message;
-    QPushButton *m_retryButton;
+    MaterialButton *m_retryButton;
     std::function<void()> m_onRetry;
 };

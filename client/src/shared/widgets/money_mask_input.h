@@ -7,11 +7,11 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
 class QLineEdit;
+class TextField;
 
-// A money field: a label, the line edit with the digit mask (digits enter from the right,
-// at most 12) and a line under it for a hint or the validation message.
+// A money field: the kit's outlined text field with its label, the digit mask (digits enter
+// from the right, at most 12) and the supporting line for a hint or the validation message.
 class MoneyMaskInput : public QWidget
 {
     Q_OBJECT
@@ -37,20 +37,17 @@ public:
     bool validate();
     QString errorText() const { return m_errorText; }
 
-    QLineEdit *lineEdit() const { return m_edit; }
+    QLineEdit *lineEdit() const;
+    TextField *field() const { return m_field; }
 
 signals:
     void valueChanged();
 
 private:
     void onTextEdited(const QString &text);
-    void showHelperLine();
 
     MoneyMaskFormatter m_formatter{12};
-    QLabel *m_label;
-    QLineEdit *m_edit;
-    QLabel *m_helper;
-    QString m_hintText;
+    TextField *m_field;
     QString m_errorText;
     Validator m_validator;
     ChangeCallback m_onChanged;

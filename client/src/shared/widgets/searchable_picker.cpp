@@ -23,8 +23,7 @@ namespace {
 constexpr int kPictureSide = 36;
 constexpr int kPictureRadius = 10;
 
-// Lower case without accents. The typed text is not passed through the SQL-pattern escaping
-// of the server searches: here it is compared as it is, so "_" and "%" match themselves.
+// Lower case without accents: how the rows are compared with the typed search.
 QString comparable(const QString &text)
 {
     return stripDiacritics(text).toLower();
@@ -44,7 +43,8 @@ QString digitsOf(const QString &text)
 
 bool pickerRowMatches(const QString &typed, const PickerRow &row)
 {
-    const QString query = comparable(typed.trimmed());
+    // The same search term as every backend search, so a list filters here as it would there.
+    const QString query = normalizeSearchTerm(typed).toLower();
     if (query.isEmpty())
         return true;
     if (comparable(row.label).contains(query) || comparable(row.subtitle).contains(query))

@@ -130,8 +130,6 @@ void UpdateGateTest::optionalDialogIsOfferedOnce()
 
 void UpdateGateTest::renderPictures()
 {
-    if (!testsupport::renderingRequested())
-        QSKIP("set VENDIMO_RENDER_DIR to write the pictures");
     QWidget window;
     window.resize(900, 640);
     auto *gate = new UpdateGate(new QWidget, UpdateStatus::ForcedRequired,

@@ -72,7 +72,7 @@ private slots:
     void rememberedEmailIsKeptThenRemoved();
     void keepLoggedInIsSavedAtSignIn();
     void submittingDisablesEveryControl();
-    void renderPicture();
+    void renderPictures();
 
 private:
     QTemporaryDir m_sessions;
@@ -251,10 +251,8 @@ void LoginFormTest::submittingDisablesEveryControl()
     QVERIFY(!form.submitButton()->isBusy());
 }
 
-void LoginFormTest::renderPicture()
+void LoginFormTest::renderPictures()
 {
-    if (!testsupport::renderingRequested())
-        QSKIP("set VENDIMO_RENDER_DIR to write the picture");
     SupabaseAuthRepository auth;
     SupabaseSessionRepository sessions;
     SessionProvider provider(sessions, auth);

@@ -18,6 +18,7 @@ private slots:
     void buttonsRunTheGatesActions();
     void maintenanceMessageOrTheDefault_data();
     void maintenanceMessageOrTheDefault();
+    void renderPictures();
 };
 
 void SessionErrorPageTest::showsTheFailure_data()
@@ -91,19 +92,22 @@ void SessionErrorPageTest::maintenanceMessageOrTheDefault()
     QCOMPARE(page.reloadButton()->text(), QStringLiteral("Recarregar"));
     page.reloadButton()->click();
     QCOMPARE(reloads, 1);
-    if (testsupport::renderingRequested() && given.trimmed().isEmpty()) {
-        page.resize(900, 640);
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QVERIFY(testsupport::saveRender(&page, QStringLiteral("maintenance")));
-        SessionErrorPage error(AppFailure(QStringLiteral("Sem conexão com a internet."),
-                                          QStringLiteral("ERR_OFFLINE")),
-                               {}, {});
-        error.resize(900, 640);
-        error.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&error));
-        QVERIFY(testsupport::saveRender(&error, QStringLiteral("session_error")));
-    }
+}
+
+void SessionErrorPageTest::renderPictures()
+{
+    MaintenanceBlockedPage page(QString(), [] {});
+    page.resize(900, 640);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(testsupport::saveRender(&page, QStringLiteral("maintenance")));
+    SessionErrorPage error(
+        AppFailure(QStringLiteral("Sem conexão com a internet."), QStringLiteral("ERR_OFFLINE")),
+        {}, {});
+    error.resize(900, 640);
+    error.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&error));
+    QVERIFY(testsupport::saveRender(&error, QStringLiteral("session_error")));
 }
 
 VENDIMO_UI_TEST_MAIN(SessionErrorPageTest)

@@ -1,9 +1,9 @@
 #include "shared/widgets/load_error_view.h"
 
-#include "support/test_main.h"
+#include "shared/widgets/material_button.h"
+#include "shared/widgets/ui_test_main.h"
+#include "support/render.h"
 
-#include <QApplication>
-#include <QPushButton>
 #include <QSignalSpy>
 
 class LoadErrorViewTest : public QObject
@@ -12,6 +12,7 @@ class LoadErrorViewTest : public QObject
 
 private slots:
     void showsTheMessageAndRetriesOnClick();
+    void renderPictures();
 };
 
 void LoadErrorViewTest::showsTheMessageAndRetriesOnClick()
@@ -29,5 +30,15 @@ void LoadErrorViewTest::showsTheMessageAndRetriesOnClick()
     QCOMPARE(view.message(), QStringLiteral("Tempo esgotado."));
 }
 
-VENDIMO_TEST_MAIN(LoadErrorViewTest, QApplication)
+void LoadErrorViewTest::renderPictures()
+{
+    LoadErrorView view(
+        QStringLiteral("Sem conexão com a internet. Verifique sua conexão e tente novamente."));
+    view.resize(480, 360);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(testsupport::saveRender(&view, QStringLiteral("load_error_view")));
+}
+
+VENDIMO_UI_TEST_MAIN(LoadErrorViewTest)
 #include "load_error_view_test.moc"

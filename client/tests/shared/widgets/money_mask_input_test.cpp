@@ -1,10 +1,13 @@
 #include "shared/widgets/money_mask_input.h"
 
-#include "support/test_main.h"
+#include "shared/widgets/text_field.h"
+#include "shared/widgets/ui_test_main.h"
+#include "support/render.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 class MoneyMaskInputTest : public QObject
 {
@@ -17,6 +20,7 @@ private slots:
     void typingInTheMiddleKeepsTheCaretAfterTheTypedDigit();
     void clearingTheFieldReportsNoValue();
     void initialValueAndValidatorMessage();
+    void renderPictures();
 };
 
 void MoneyMaskInputTest::typedDigitsEnterFromTheRight()
@@ -96,18 +100,49 @@ void MoneyMaskInputTest::initialValueAndValidatorMessage()
 {
     MoneyMaskInput input;
     input.setLabelText(QStringLiteral("Preço de venda"));
+    input.setHintText(QStringLiteral("Preço ao cliente"));
     input.setValidator([](std::optional<double> value) -> std::optional<QString> {
         if (!value || *value <= 0)
             return QStringLiteral("Informe o preço");
         return std::nullopt;
     });
+    QCOMPARE(input.field()->label(), QStringLiteral("Preço de venda"));
     QVERIFY(!input.validate());
     QCOMPARE(input.errorText(), QStringLiteral("Informe o preço"));
+    // The message shows under the field in place of the hint, and the hint comes back.
+    QVERIFY(input.field()->hasError());
+    QCOMPARE(input.field()->supportingText(), QStringLiteral("Informe o preço"));
     input.setValue(0.5);
     QCOMPARE(input.lineEdit()->text(), QStringLiteral("0,50"));
     QVERIFY(input.validate());
     QCOMPARE(input.errorText(), QString());
+    QVERIFY(!input.field()->hasError());
+    QCOMPARE(input.field()->supportingText(), QStringLiteral("Preço ao cliente"));
 }
 
-VENDIMO_TEST_MAIN(MoneyMaskInputTest, QApplication)
+void MoneyMaskInputTest::renderPictures()
+{
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    layout->setContentsMargins(24, 24, 24, 24);
+    auto *filled = new MoneyMaskInput;
+    filled->setLabelText(QStringLiteral("Preço de venda *"));
+    filled->setHintText(QStringLiteral("Custo de aquisição"));
+    filled->setValue(1234.5);
+    auto *empty = new MoneyMaskInput;
+    empty->setLabelText(QStringLiteral("Preço de custo"));
+    auto *invalid = new MoneyMaskInput;
+    invalid->setLabelText(QStringLiteral("Preço de venda *"));
+    invalid->setValidator([](std::optional<double>) { return QStringLiteral("Valor inválido"); });
+    invalid->validate();
+    for (MoneyMaskInput *input : {filled, empty, invalid})
+        layout->addWidget(input);
+    layout->addStretch(1);
+    form.resize(420, 320);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(testsupport::saveRender(&form, QStringLiteral("money_field")));
+}
+
+VENDIMO_UI_TEST_MAIN(MoneyMaskInputTest)
 #include "money_mask_input_test.moc"

@@ -109,6 +109,8 @@ void PickersAndDialogsTest::pickerFiltersAsTyped_data()
     QTest::newRow("three-digits-digit-search") << "123" << QStringList{maria, parafuso};
     QTest::newRow("phone-punctuated-differently") << "98765 4321" << QStringList{joao};
     QTest::newRow("spaces-around") << "  maria  " << QStringList{maria};
+    // The shared search normaliser reads punctuation such as a comma as a space.
+    QTest::newRow("comma-after-a-word") << "silva," << QStringList{joao};
     QTest::newRow("no-result") << "xyz" << QStringList{};
 }
 
