@@ -27,7 +27,6 @@ AccessFormPage::AccessFormPage(const QString &appBarTitle, int columnWidth, QWid
     m_column->setSpacing(0);
 
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *centre = new QVBoxLayout(content);
     centre->setContentsMargins(24, 24, 24, 24);
     centre->addStretch(1);
@@ -44,6 +43,8 @@ AccessFormPage::AccessFormPage(const QString &appBarTitle, int columnWidth, QWid
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
+    // After setWidget, which turns the content's own background on.
+    content->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
 
     auto *layout = new QVBoxLayout(this);

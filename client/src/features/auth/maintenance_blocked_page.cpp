@@ -47,7 +47,6 @@ MaintenanceBlockedPage::MaintenanceBlockedPage(const QString &message, std::func
     layout->addWidget(m_reload, 0, Qt::AlignHCenter);
 
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *centre = new QVBoxLayout(content);
     centre->setContentsMargins(24, 24, 24, 24);
     centre->addStretch(1);
@@ -62,6 +61,8 @@ MaintenanceBlockedPage::MaintenanceBlockedPage(const QString &message, std::func
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
+    // After setWidget, which turns the content's own background on.
+    content->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
