@@ -220,32 +220,48 @@ void VendimoAppTest::realPagesLetTheBrandBackgroundThrough_data()
 {
     QTest::addColumn<RealPage>("page");
     QTest::addColumn<QSize>("size");
-    // Where the page leaves room: right of its centred content, above the narrow bottom bar.
-    QTest::addColumn<QPoint>("sample");
+    // Room the page leaves empty: beside its centred content, between the narrow bars.
+    QTest::addColumn<QRect>("room");
 
-    QTest::newRow("placeholder") << RealPage::Placeholder << QSize(900, 600) << QPoint(880, 400);
-    QTest::newRow("maintenance") << RealPage::Maintenance << QSize(900, 600) << QPoint(880, 580);
-    QTest::newRow("session-error") << RealPage::SessionError << QSize(900, 600) << QPoint(880, 580);
+    const QRect besideContent(780, 80, 110, 140);
+    QTest::newRow("placeholder") << RealPage::Placeholder << QSize(900, 600) << besideContent;
+    QTest::newRow("maintenance") << RealPage::Maintenance << QSize(900, 600) << besideContent;
+    QTest::newRow("session-error") << RealPage::SessionError << QSize(900, 600) << besideContent;
     QTest::newRow("update-blocked")
-        << RealPage::UpdateBlocked << QSize(900, 600) << QPoint(880, 580);
-    QTest::newRow("shell-wide") << RealPage::ShellWide << QSize(1000, 600) << QPoint(980, 580);
-    QTest::newRow("shell-narrow") << RealPage::ShellNarrow << QSize(420, 700) << QPoint(400, 400);
+        << RealPage::UpdateBlocked << QSize(900, 600) << besideContent;
+    QTest::newRow("shell-wide") << RealPage::ShellWide << QSize(1000, 600)
+                                << QRect(880, 80, 110, 140);
+    QTest::newRow("shell-narrow") << RealPage::ShellNarrow << QSize(420, 700)
+                                  << QRect(300, 80, 110, 200);
 }
 
 void VendimoAppTest::realPagesLetTheBrandBackgroundThrough()
 {
     QFETCH(RealPage, page);
     QFETCH(QSize, size);
-    QFETCH(QPoint, sample);
+    QFETCH(QRect, room);
 
     BrandFrame frame(makePage(page), size);
     QVERIFY(QTest::qWaitForWindowExposed(&frame.background));
     const QImage shown
         = frame.background.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QImage expected = coverOf(AppAssets::brandBackground, shown.size());
+    // The picture is pale: sample where it stands out most from the surface colour, so a page
+    // painted in that colour cannot pass.
+    const QColor surface(AppColors::surface);
+    const auto distance = [&surface](const QColor &c) {
+        return qAbs(c.red() - surface.red()) + qAbs(c.green() - surface.green())
+               + qAbs(c.blue() - surface.blue());
+    };
+    QPoint sample = room.topLeft();
+    for (int y = room.top(); y <= room.bottom(); y += 4) {
+        for (int x = room.left(); x <= room.right(); x += 4) {
+            if (distance(expected.pixelColor(x, y)) > distance(expected.pixelColor(sample)))
+                sample = QPoint(x, y);
+        }
+    }
     const QColor brand = expected.pixelColor(sample);
-    // The point must tell the picture from a page painted in the surface colour.
-    QVERIFY2(!near(brand, QColor(AppColors::surface), 12), qPrintable(brand.name()));
+    QVERIFY2(!near(brand, surface, 12), qPrintable(brand.name()));
     const QColor pixel = shown.pixelColor(sample);
     QVERIFY2(near(pixel, brand), qPrintable(pixel.name() + QLatin1String(" != ") + brand.name()));
 }
