@@ -227,8 +227,7 @@ void VendimoAppTest::realPagesLetTheBrandBackgroundThrough_data()
     QTest::newRow("placeholder") << RealPage::Placeholder << QSize(900, 600) << besideContent;
     QTest::newRow("maintenance") << RealPage::Maintenance << QSize(900, 600) << besideContent;
     QTest::newRow("session-error") << RealPage::SessionError << QSize(900, 600) << besideContent;
-    QTest::newRow("update-blocked")
-        << RealPage::UpdateBlocked << QSize(900, 600) << besideContent;
+    QTest::newRow("update-blocked") << RealPage::UpdateBlocked << QSize(900, 600) << besideContent;
     QTest::newRow("shell-wide") << RealPage::ShellWide << QSize(1000, 600)
                                 << QRect(880, 80, 110, 140);
     QTest::newRow("shell-narrow") << RealPage::ShellNarrow << QSize(420, 700)
