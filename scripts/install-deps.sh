@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake ninja-build g++ ccache pkg-config git curl ca-certificates
+    cmake ninja-build g++ ccache pkg-config git curl ca-certificates python3
     # desktop client
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools
     qt6-translations-l10n qt6-image-formats-plugins libgl-dev qcoro-qt6-dev qtkeychain-qt6-dev
