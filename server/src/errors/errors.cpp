@@ -76,19 +76,20 @@ std::string storageBody(int status, std::string_view error, std::string_view mes
     return dump({{"statusCode", std::to_string(status)}, {"error", error}, {"message", message}});
 }
 
-ApiError invalidJwt(std::string message)
+ApiError connectionError(int status, std::string message)
 {
-    return ApiError{401, "PGRST301", std::move(message), std::nullopt, std::nullopt};
+    return ApiError{status, "PGRST000", std::move(message), std::nullopt, std::nullopt};
 }
 
-ApiError badQuery(std::string message, std::optional<std::string> details)
+ApiError unavailable(std::string message)
 {
-    return ApiError{400, "PGRST100", std::move(message), std::move(details), std::nullopt};
+    return ApiError{503, "PGRST001", std::move(message), std::nullopt, std::nullopt};
 }
 
-ApiError badBody(std::string message)
+ApiError schemaCacheNotLoaded()
 {
-    return ApiError{400, "PGRST102", std::move(message), std::nullopt, std::nullopt};
+    return ApiError{503, "PGRST002", "Could not query the database for the schema cache. Retrying.",
+                    std::nullopt, std::nullopt};
 }
 
 ApiError poolTimeout()
@@ -97,15 +98,111 @@ ApiError poolTimeout()
                     std::nullopt, std::nullopt};
 }
 
-ApiError unavailable(std::string message)
+ApiError badQuery(std::string message, std::optional<std::string> details)
 {
-    return ApiError{503, "PGRST001", std::move(message), std::nullopt, std::nullopt};
+    return ApiError{400, "PGRST100", std::move(message), std::move(details), std::nullopt};
+}
+
+ApiError functionMethodNotAllowed()
+{
+    return ApiError{405, "PGRST101", "Only GET, HEAD and POST are allowed for functions",
+                    std::nullopt, std::nullopt};
+}
+
+ApiError badBody(std::string message)
+{
+    return ApiError{400, "PGRST102", std::move(message), std::nullopt, std::nullopt};
+}
+
+ApiError invalidSchema(const std::string &schema, const std::string &exposed)
+{
+    return ApiError{406, "PGRST106", "Invalid schema: " + schema, std::nullopt,
+                    "Only the following schemas are exposed: " + exposed};
+}
+
+ApiError unacceptableMediaType(std::string_view accept)
+{
+    return ApiError{406, "PGRST107", "None of these media types are available: " + std::string(accept),
+                    std::nullopt, std::nullopt};
+}
+
+ApiError notEmbedded(const std::string &name)
+{
+    return ApiError{400, "PGRST108", "'" + name + "' is not an embedded resource in this request",
+                    std::nullopt,
+                    "Verify that '" + name + "' is included in the 'select' query parameter."};
+}
+
+ApiError notSingular(std::int64_t rows)
+{
+    return ApiError{406, "PGRST116", "Cannot coerce the result to a single JSON object",
+                    "The result contains " + std::to_string(rows) + " rows", std::nullopt};
+}
+
+ApiError unsupportedMethod(std::string_view method)
+{
+    return ApiError{405, "PGRST117", "Unsupported HTTP method: " + std::string(method), std::nullopt,
+                    std::nullopt};
 }
 
 ApiError notFound()
 {
     return ApiError{404, "PGRST125", "Invalid path specified in request URL", std::nullopt,
                     std::nullopt};
+}
+
+ApiError bodyTooLarge()
+{
+    return ApiError{413, "PGRST413", "Request body too large", std::nullopt, std::nullopt};
+}
+
+ApiError noRelationship(std::string message, std::string details)
+{
+    return ApiError{400, "PGRST200", std::move(message), std::move(details), std::nullopt};
+}
+
+ApiError ambiguousRelationship(std::string message, std::string hint)
+{
+    return ApiError{300, "PGRST201", std::move(message), std::nullopt, std::move(hint)};
+}
+
+ApiError functionNotFound(std::string message, std::string details)
+{
+    return ApiError{404, "PGRST202", std::move(message), std::move(details), std::nullopt};
+}
+
+ApiError ambiguousFunction(const std::string &candidates)
+{
+    return ApiError{300, "PGRST203",
+                    "Could not choose the best candidate function between: " + candidates,
+                    std::nullopt,
+                    "Try renaming the parameters or the function itself in the database "
+                    "so function overloading can be resolved"};
+}
+
+ApiError unknownColumn(const std::string &table, const std::string &column)
+{
+    return ApiError{400, "PGRST204",
+                    "Could not find the '" + column + "' column of '" + table + "' in the schema cache",
+                    std::nullopt, std::nullopt};
+}
+
+ApiError tableNotFound(const std::string &qualifiedName)
+{
+    return ApiError{404, "PGRST205",
+                    "Could not find the table '" + qualifiedName + "' in the schema cache",
+                    std::nullopt, std::nullopt};
+}
+
+ApiError invalidJwt(std::string message)
+{
+    return ApiError{401, "PGRST301", std::move(message), std::nullopt, std::nullopt};
+}
+
+ApiError missingApiKey()
+{
+    return ApiError{401, "PGRST301", "No API key found in request", std::nullopt,
+                    "No `apikey` request header or url param was found."};
 }
 
 } // namespace vendimo::errors

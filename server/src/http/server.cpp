@@ -52,9 +52,9 @@ bool isNormalEnd(const boost::system::error_code &ec)
            || ec == asio::error::connection_reset || ec == asio::error::broken_pipe;
 }
 
-Response plainError(int status, const char *code, const char *message)
+Response plainError(const errors::ApiError &error)
 {
-    auto response = errorResponse(11, errors::ApiError{status, code, message, std::nullopt, std::nullopt});
+    auto response = errorResponse(11, error);
     response.keep_alive(false);
     return response;
 }
@@ -81,15 +81,14 @@ void logRequest(const std::string &method, std::string_view path, unsigned statu
 
 Response busy()
 {
-    auto response = plainError(503, "PGRST000", "The server is receiving too many request bodies; try again");
+    auto response = plainError(errors::connectionError(503, "The server is receiving too many request bodies; try again"));
     response.set(beast::http::field::retry_after, "1");
     return response;
 }
 
 Response internalError(unsigned version)
 {
-    return errorResponse(version, errors::ApiError{500, "PGRST000", "Internal server error", std::nullopt,
-                                                   std::nullopt});
+    return errorResponse(version, errors::connectionError(500, "Internal server error"));
 }
 
 // Writes a response; true when the connection stays open for the next request.
@@ -249,11 +248,11 @@ asio::awaitable<void> Server::session(tcp::socket socket)
                                                 asio::redirect_error(asio::use_awaitable, ec));
         if (ec) {
             if (ec == beast::http::error::body_limit) {
-                co_await send(stream, m_limits.writeTimeout, plainError(413, "PGRST413", "Request body too large"));
+                co_await send(stream, m_limits.writeTimeout, plainError(errors::bodyTooLarge()));
             } else if (ec == beast::http::error::header_limit) {
-                co_await send(stream, m_limits.writeTimeout, plainError(431, "PGRST000", "Request header fields too large"));
+                co_await send(stream, m_limits.writeTimeout, plainError(errors::connectionError(431, "Request header fields too large")));
             } else if (!isNormalEnd(ec)) {
-                co_await send(stream, m_limits.writeTimeout, plainError(400, "PGRST000", "Malformed HTTP request"));
+                co_await send(stream, m_limits.writeTimeout, plainError(errors::connectionError(400, "Malformed HTTP request")));
             }
             break;
         }
@@ -273,7 +272,7 @@ asio::awaitable<void> Server::session(tcp::socket socket)
         }
         const std::size_t limit = route ? route->bodyLimit : m_limits.defaultBodyBytes;
         if (auto length = headerParser.content_length(); length && *length > limit) {
-            co_await send(stream, m_limits.writeTimeout, plainError(413, "PGRST413", "Request body too large"));
+            co_await send(stream, m_limits.writeTimeout, plainError(errors::bodyTooLarge()));
             co_await lingerBeforeClose(stream);
             break;
         }
@@ -305,9 +304,9 @@ asio::awaitable<void> Server::session(tcp::socket socket)
         if (ec) {
             releaseBody(reserved);
             if (ec == beast::http::error::body_limit) {
-                co_await send(stream, m_limits.writeTimeout, plainError(413, "PGRST413", "Request body too large"));
+                co_await send(stream, m_limits.writeTimeout, plainError(errors::bodyTooLarge()));
             } else if (!isNormalEnd(ec)) {
-                co_await send(stream, m_limits.writeTimeout, plainError(400, "PGRST000", "Malformed HTTP request"));
+                co_await send(stream, m_limits.writeTimeout, plainError(errors::connectionError(400, "Malformed HTTP request")));
             }
             break;
         }

@@ -78,8 +78,7 @@ std::variant<Identity, errors::ApiError> authenticate(std::optional<std::string_
                                                       std::chrono::system_clock::time_point now)
 {
     if (!apikey || apikey->empty()) {
-        return errors::ApiError{401, "PGRST301", "No API key found in request",
-                                std::nullopt, "No `apikey` request header or url param was found."};
+        return errors::missingApiKey();
     }
     auto key = verified(*apikey, secret, now);
     if (auto *error = std::get_if<errors::ApiError>(&key)) {

@@ -44,14 +44,13 @@ PlanError functionNotFound(const api_request::ApiRequest &request,
     const auto qualified = request.schema + "." + request.target;
     const auto searched
         = given.empty() ? std::string(" without parameters") : " with parameters " + names;
-    return PlanError{errors::ApiError{404, "PGRST202",
-                                      "Could not find the function " + qualified + "(" + names
-                                          + ") in the schema cache",
-                                      "Searched for the function " + qualified + searched
-                                          + " or with a single unnamed json/jsonb parameter, but "
-                                            "no matches were found in the schema cache.",
-                                      std::nullopt},
-                     std::nullopt};
+    return PlanError{
+        errors::functionNotFound("Could not find the function " + qualified + "(" + names
+                                     + ") in the schema cache",
+                                 "Searched for the function " + qualified + searched
+                                     + " or with a single unnamed json/jsonb parameter, but "
+                                       "no matches were found in the schema cache."),
+        std::nullopt};
 }
 
 // The relation a composite result is read as: the table whose row type it is, or one made of
@@ -138,13 +137,7 @@ Planned<CallPlan> planCall(const schema::SchemaCache &cache, const api_request::
                 names
                     += (names.empty() ? "" : ", ") + fn->schema + "." + fn->name + "(" + args + ")";
             }
-            return PlanError{
-                errors::ApiError{
-                    300, "PGRST203",
-                    "Could not choose the best candidate function between: " + names, std::nullopt,
-                    "Try renaming the parameters or the function itself in the database "
-                    "so function overloading can be resolved"},
-                std::nullopt};
+            return PlanError{errors::ambiguousFunction(names), std::nullopt};
         }
         fitting = {*exact};
     }

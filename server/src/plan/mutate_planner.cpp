@@ -14,11 +14,7 @@ using Resolution = api_request::Preferences::Resolution;
 
 PlanError unknownPayloadColumn(const schema::Table &table, const std::string &column)
 {
-    return PlanError{errors::ApiError{400, "PGRST204",
-                                      "Could not find the '" + column + "' column of '" + table.name
-                                          + "' in the schema cache",
-                                      std::nullopt, std::nullopt},
-                     std::nullopt};
+    return PlanError{errors::unknownColumn(table.name, column), std::nullopt};
 }
 
 std::vector<std::string> keysOf(const nlohmann::json &object)

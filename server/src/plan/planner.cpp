@@ -16,11 +16,7 @@ Planned<Plan> planRequest(const schema::SchemaCache &cache, const api_request::A
     }
     const auto *table = cache.table(request.schema, request.target);
     if (!table) {
-        return PlanError{errors::ApiError{404, "PGRST205",
-                                          "Could not find the table '" + request.schema + "."
-                                              + request.target + "' in the schema cache",
-                                          std::nullopt, std::nullopt},
-                         std::nullopt};
+        return PlanError{errors::tableNotFound(request.schema + "." + request.target), std::nullopt};
     }
     if (!request.isRead()) {
         auto mutation = planMutation(cache, request, *table);

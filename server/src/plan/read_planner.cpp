@@ -238,11 +238,7 @@ std::optional<PlanError> ReadPlanner::unusedPath() const
         return std::nullopt;
     }
     const auto name = joined(*unused);
-    return PlanError{
-        errors::ApiError{400, "PGRST108",
-                         "'" + name + "' is not an embedded resource in this request", std::nullopt,
-                         "Verify that '" + name + "' is included in the 'select' query parameter."},
-        std::nullopt};
+    return PlanError{errors::notEmbedded(name), std::nullopt};
 }
 
 } // namespace vendimo::plan

@@ -60,10 +60,9 @@ PlanError notFound(const schema::Table &source, const std::string &targetName,
         details += " using the hint '" + hint + "'";
     }
     details += " in the schema '" + source.schema + "', but no matches were found.";
-    return PlanError{errors::ApiError{400, "PGRST200",
-                                      "Could not find a relationship between '" + source.name
-                                          + "' and '" + targetName + "' in the schema cache",
-                                      details, std::nullopt},
+    return PlanError{errors::noRelationship("Could not find a relationship between '" + source.name
+                                                + "' and '" + targetName + "' in the schema cache",
+                                            details),
                      std::nullopt};
 }
 
@@ -84,12 +83,11 @@ PlanError ambiguous(const schema::Table &source, const std::string &targetName,
         options += (options.empty() ? "'" : ", '") + targetName + "!" + fk.name + "'";
     }
     return PlanError{
-        errors::ApiError{300, "PGRST201",
-                         "Could not embed because more than one relationship was found for '"
-                             + source.name + "' and '" + targetName + "'",
-                         std::nullopt,
-                         "Try changing '" + targetName + "' to one of the following: " + options
-                             + ". Find the desired relationship in the 'details' key."},
+        errors::ambiguousRelationship(
+            "Could not embed because more than one relationship was found for '" + source.name
+                + "' and '" + targetName + "'",
+            "Try changing '" + targetName + "' to one of the following: " + options
+                + ". Find the desired relationship in the 'details' key."),
         std::move(details)};
 }
 

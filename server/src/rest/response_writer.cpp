@@ -79,12 +79,6 @@ void finish(http::Response &response, const Answer &answer)
 
 } // namespace
 
-errors::ApiError notSingular(std::int64_t rows)
-{
-    return errors::ApiError{406, "PGRST116", "Cannot coerce the result to a single JSON object",
-                            "The result contains " + std::to_string(rows) + " rows", std::nullopt};
-}
-
 std::int64_t rowCount(const Answer &answer, const std::vector<db::QueryResult> &results)
 {
     if (answer.result == sql::Query::Result::Command) {
@@ -124,9 +118,7 @@ http::Response writeResponse(const Answer &answer, const db::RequestOutcome &out
     }
 
     if (results.empty() || results.back().rows.empty() || results.back().rows.front().size() < 3) {
-        return http::errorResponse(version, errors::ApiError{500, "PGRST000",
-                                                             "Unexpected result from the database",
-                                                             std::nullopt, std::nullopt});
+        return http::errorResponse(version, errors::connectionError(500, "Unexpected result from the database"));
     }
     const auto rows = rowCount(answer, results);
     const auto &row = results.back().rows.front();
@@ -135,7 +127,7 @@ http::Response writeResponse(const Answer &answer, const db::RequestOutcome &out
         total = number(row.at(0));
     }
     if (answer.singular && rows != 1) {
-        return http::errorResponse(version, notSingular(rows));
+        return http::errorResponse(version, errors::notSingular(rows));
     }
     auto body = row.at(2).value_or("null");
     auto response = http::jsonResponse(version, successStatus(answer, true),

@@ -16,8 +16,6 @@ http::Response writeResponse(const Answer &answer, const db::RequestOutcome &out
 // The response for a planning error; an ambiguous embedding lists its candidates as details.
 http::Response planErrorResponse(const plan::PlanError &error, unsigned version);
 
-// PGRST116 when a single object was asked for and `rows` rows came.
-errors::ApiError notSingular(std::int64_t rows);
 
 // The number of rows the statements returned or changed, as the answer counts them.
 std::int64_t rowCount(const Answer &answer, const std::vector<db::QueryResult> &results);

@@ -6,99 +6,107 @@ namespace {
 using api_request::Operator;
 using api_request::Quantifier;
 
-const char *operatorSql(Operator op)
+// How an operator becomes SQL. The switch names every operator and has no default, so a new
+// operator does not compile quietly into a null text (-Wswitch).
+struct OperatorSql
 {
+    enum class Form { Binary, In, Is, TextSearch };
+    Form form;
+    const char *text; // the binary operator, or the text-search function with its parenthesis
+};
+
+OperatorSql operatorSql(Operator op)
+{
+    using Form = OperatorSql::Form;
     switch (op) {
     case Operator::Eq:
-        return " = ";
+        return {Form::Binary, " = "};
     case Operator::Neq:
-        return " <> ";
+        return {Form::Binary, " <> "};
     case Operator::Gt:
-        return " > ";
+        return {Form::Binary, " > "};
     case Operator::Gte:
-        return " >= ";
+        return {Form::Binary, " >= "};
     case Operator::Lt:
-        return " < ";
+        return {Form::Binary, " < "};
     case Operator::Lte:
-        return " <= ";
+        return {Form::Binary, " <= "};
     case Operator::Like:
-        return " like ";
+        return {Form::Binary, " like "};
     case Operator::Ilike:
-        return " ilike ";
+        return {Form::Binary, " ilike "};
     case Operator::Match:
-        return " ~ ";
+        return {Form::Binary, " ~ "};
     case Operator::Imatch:
-        return " ~* ";
+        return {Form::Binary, " ~* "};
     case Operator::IsDistinct:
-        return " is distinct from ";
+        return {Form::Binary, " is distinct from "};
     case Operator::Contains:
-        return " @> ";
+        return {Form::Binary, " @> "};
     case Operator::ContainedIn:
-        return " <@ ";
+        return {Form::Binary, " <@ "};
     case Operator::Overlaps:
-        return " && ";
+        return {Form::Binary, " && "};
     case Operator::StrictlyLeft:
-        return " << ";
+        return {Form::Binary, " << "};
     case Operator::StrictlyRight:
-        return " >> ";
+        return {Form::Binary, " >> "};
     case Operator::NotExtendsRight:
-        return " &< ";
+        return {Form::Binary, " &< "};
     case Operator::NotExtendsLeft:
-        return " &> ";
+        return {Form::Binary, " &> "};
     case Operator::Adjacent:
-        return " -|- ";
-    default:
-        return nullptr;
-    }
-}
-
-const char *textSearchFunction(Operator op)
-{
-    switch (op) {
+        return {Form::Binary, " -|- "};
+    case Operator::In:
+        return {Form::In, " = any("};
+    case Operator::Is:
+        return {Form::Is, nullptr};
     case Operator::Fts:
-        return "to_tsquery(";
+        return {Form::TextSearch, "to_tsquery("};
     case Operator::PlainFts:
-        return "plainto_tsquery(";
+        return {Form::TextSearch, "plainto_tsquery("};
     case Operator::PhraseFts:
-        return "phraseto_tsquery(";
+        return {Form::TextSearch, "phraseto_tsquery("};
     case Operator::WebFts:
-        return "websearch_to_tsquery(";
-    default:
-        return nullptr;
+        return {Form::TextSearch, "websearch_to_tsquery("};
     }
+    return {Form::Is, nullptr}; // unreachable: every operator is named above
 }
 
 void appendCondition(StatementBuilder &b, const std::string &alias, const api_request::Condition &c)
 {
+    using Form = OperatorSql::Form;
+    const auto op = operatorSql(c.op);
     b.sql(c.negated ? "not (" : "(").sql(alias).sql(".").ident(c.column);
+    // The parser accepts a quantifier only on binary operators; anything else compares with `=`.
     if (c.quantifier != Quantifier::None) {
-        b.sql(operatorSql(c.op)).sql(c.quantifier == Quantifier::Any ? "any(" : "all(");
+        b.sql(op.form == Form::Binary ? op.text : " = ")
+            .sql(c.quantifier == Quantifier::Any ? "any(" : "all(");
         b.param(arrayLiteral(c.values)).sql("))");
         return;
     }
-    switch (c.op) {
-    case Operator::In:
-        b.sql(" = any(").param(arrayLiteral(c.values)).sql("))");
+    switch (op.form) {
+    case Form::In:
+        b.sql(op.text).param(arrayLiteral(c.values)).sql("))");
         return;
-    case Operator::Is:
+    case Form::Is:
         // The value is one of four words the parser checked; each has its own fixed text.
         b.sql(c.value == "null"    ? " is null)"
               : c.value == "true"  ? " is true)"
               : c.value == "false" ? " is false)"
                                    : " is unknown)");
         return;
-    default:
-        break;
-    }
-    if (const char *fn = textSearchFunction(c.op)) {
-        b.sql(" @@ ").sql(fn);
+    case Form::TextSearch:
+        b.sql(" @@ ").sql(op.text);
         if (!c.language.empty()) {
             b.param(c.language).sql("::regconfig, ");
         }
         b.param(c.value).sql("))");
         return;
+    case Form::Binary:
+        b.sql(op.text).param(c.value).sql(")");
+        return;
     }
-    b.sql(operatorSql(c.op)).param(c.value).sql(")");
 }
 
 } // namespace
