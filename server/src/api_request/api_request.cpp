@@ -6,7 +6,7 @@
 #include "api_request/filter_parser.h"
 #include "api_request/order_parser.h"
 #include "api_request/preferences.h"
-#include "api_request/query_string.h"
+#include "http/query_string.h"
 #include "api_request/select_parser.h"
 #include "http/json_body.h"
 
@@ -38,7 +38,7 @@ std::string decodePathSegment(std::string_view segment)
             protectedPlus.push_back(c);
         }
     }
-    return percentDecode(protectedPlus);
+    return http::percentDecode(protectedPlus);
 }
 
 std::optional<std::int64_t> nonNegative(std::string_view text)
@@ -112,8 +112,7 @@ schemaOf(const RawRequest &raw, const std::vector<std::string> &schemas, std::st
     for (const auto &s : schemas) {
         exposed += (exposed.empty() ? "" : ", ") + s;
     }
-    return errors::ApiError{406, "PGRST106", "Invalid schema: " + schema, std::nullopt,
-                            "Only the following schemas are exposed: " + exposed};
+    return errors::invalidSchema(schema, exposed);
 }
 
 // Accept: JSON (an array), the single-object type, or anything; other types are refused.
@@ -132,9 +131,7 @@ std::optional<errors::ApiError> acceptOf(std::optional<std::string_view> accept,
             return std::nullopt;
         }
     }
-    return errors::ApiError{406, "PGRST107",
-                            "None of these media types are available: " + std::string(*accept),
-                            std::nullopt, std::nullopt};
+    return errors::unacceptableMediaType(*accept);
 }
 
 std::optional<errors::ApiError> payloadOf(const RawRequest &raw, bool rpc,
@@ -317,9 +314,7 @@ Parsed<ApiRequest> parseApiRequest(const RawRequest &raw, const std::vector<std:
     if (auto error = targetOf(raw.path, request))
         return *error;
     if (request.rpc && (raw.method == Method::Patch || raw.method == Method::Delete)) {
-        return errors::ApiError{405, "PGRST101",
-                                "Only GET, HEAD and POST are allowed for functions", std::nullopt,
-                                std::nullopt};
+        return errors::functionMethodNotAllowed();
     }
     if (auto error = schemaOf(raw, schemas, request.schema))
         return *error;
@@ -328,10 +323,10 @@ Parsed<ApiRequest> parseApiRequest(const RawRequest &raw, const std::vector<std:
     request.prefer = parsePreferences(raw.prefer);
 
     FilterBudget budget{0, limits.maxFilterNodes};
-    for (const auto &[key, value] : splitQuery(raw.query)) {
+    for (const auto &[key, value] : http::splitQuery(raw.query)) {
         // Values reach PostgreSQL as C strings, where a NUL would silently cut them short.
         if (key.find('\0') != std::string::npos || value.find('\0') != std::string::npos) {
-            return errors::badQuery("failed to parse query parameter (" + percentEncode(key) + ")",
+            return errors::badQuery("failed to parse query parameter (" + http::percentEncode(key) + ")",
                                     "a query parameter holds a NUL byte (%00)");
         }
         if (auto error = applyParam(request, key, value, limits, budget))

@@ -12,7 +12,7 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include "app/routes.h"
-#include "app/services.h"
+#include "runtime/services.h"
 #include "http/server.h"
 #include "log/logger.h"
 #include "schema_cache/listener.h"
@@ -89,7 +89,7 @@ int serve(const config::Settings &settings)
         log::warning("schema_cache.not_loaded_yet");
     }
 
-    Services services{settings, io, database, schemaHolder, blocking, passwords, mail};
+    runtime::Services services{settings, io, database, schemaHolder, blocking, passwords, mail};
     http::Router router;
     addRoutes(router, services);
 

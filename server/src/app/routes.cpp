@@ -21,7 +21,7 @@ void logUnavailable(const std::exception &e)
 }
 
 // 200 when the database answers, 503 otherwise.
-asio::awaitable<http::Response> health(Services &services, http::Request request)
+asio::awaitable<http::Response> health(runtime::Services &services, http::Request request)
 {
     try {
         std::vector<db::Statement> probe{db::Statement{std::string("select 1"), {}}};
@@ -37,7 +37,7 @@ asio::awaitable<http::Response> health(Services &services, http::Request request
 
 } // namespace
 
-void addRoutes(http::Router &router, Services &services)
+void addRoutes(http::Router &router, runtime::Services &services)
 {
     router.add("/health", services.settings.maxBodyBytes,
                [&services](http::Request request, http::Peer) { return health(services, std::move(request)); });

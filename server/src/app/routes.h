@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/services.h"
+#include "runtime/services.h"
 #include "http/types.h"
 
 namespace vendimo::app {
 
 // Registers every endpoint of the service.
-void addRoutes(http::Router &router, Services &services);
+void addRoutes(http::Router &router, runtime::Services &services);
 
 } // namespace vendimo::app

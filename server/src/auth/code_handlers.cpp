@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "api_request/query_string.h"
+#include "http/query_string.h"
 #include "auth/attempts.h"
 #include "auth/client_address.h"
 #include "auth/links.h"
@@ -222,8 +222,8 @@ asio::awaitable<http::Response> verifyLink(Context &context, Call call)
     limitRequests(context, call.peer);
     const auto version = call.request.version();
     const auto redirect = allowedRedirect(context, call.query).value_or(context.settings.publicUrl);
-    const auto token = api_request::queryParameter(call.query, "token").value_or(std::string());
-    const auto type = api_request::queryParameter(call.query, "type").value_or(std::string());
+    const auto token = http::queryParameter(call.query, "token").value_or(std::string());
+    const auto type = http::queryParameter(call.query, "type").value_or(std::string());
 
     if (token.empty()) {
         co_return redirectReply(version, errorLocation(redirect, failures::otpExpired()));

@@ -16,7 +16,7 @@ TokenSettings tokenSettings(const config::Settings &settings)
 
 } // namespace
 
-Context::Context(app::Services &s)
+Context::Context(runtime::Services &s)
     : services(s)
     , settings(s.settings)
     , tokens(tokenSettings(s.settings))

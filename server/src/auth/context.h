@@ -4,7 +4,7 @@
 
 #include <boost/asio/thread_pool.hpp>
 
-#include "app/services.h"
+#include "runtime/services.h"
 #include "auth/passwords.h"
 #include "auth/rate_limiter.h"
 #include "auth/sessions.h"
@@ -15,9 +15,9 @@ namespace vendimo::auth {
 // What the auth endpoints share for the life of the server.
 struct Context
 {
-    explicit Context(app::Services &services);
+    explicit Context(runtime::Services &services);
 
-    app::Services &services;
+    runtime::Services &services;
     const config::Settings &settings;
     TokenSettings tokens;
     // Per client (see limiterKey): auth requests per minute, code e-mails per hour, wrong codes

@@ -3,7 +3,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
-#include "api_request/query_string.h"
+#include "http/query_string.h"
 #include "auth/attempts.h"
 #include "auth/client_address.h"
 #include "http/json_body.h"
@@ -318,7 +318,7 @@ asio::awaitable<void> sendCode(Context &context, CodeRequest request)
 
 std::optional<std::string> allowedRedirect(const Context &context, const std::string &query)
 {
-    auto requested = api_request::queryParameter(query, "redirect_to");
+    auto requested = http::queryParameter(query, "redirect_to");
     if (!requested || !isAllowedRedirect(*requested, context.settings.publicUrl, context.settings.authRedirectUrls)) {
         return std::nullopt;
     }

@@ -1,11 +1,11 @@
 #include "auth/links.h"
 
-#include "api_request/query_string.h"
+#include "http/query_string.h"
 
 namespace vendimo::auth {
 namespace {
 
-using api_request::percentEncode;
+using http::percentEncode;
 
 bool startsAtBoundary(std::string_view url, std::string_view prefix)
 {

@@ -107,7 +107,7 @@ asio::awaitable<http::Response> handle(std::shared_ptr<Context> context, http::R
 
 } // namespace
 
-void addRoutes(http::Router &router, app::Services &services)
+void addRoutes(http::Router &router, runtime::Services &services)
 {
     auto context = std::make_shared<Context>(services);
     router.add(std::string(kPrefix), kBodyLimit, [context](http::Request request, http::Peer peer) {

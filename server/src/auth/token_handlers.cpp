@@ -4,7 +4,7 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <sodium.h>
 
-#include "api_request/query_string.h"
+#include "http/query_string.h"
 #include "auth/attempts.h"
 #include "auth/secrets.h"
 #include "log/logger.h"
@@ -18,7 +18,7 @@ enum class Grant { Password, RefreshToken, Pkce, Unknown };
 
 Grant grantOf(const std::string &query)
 {
-    const auto grant = api_request::queryParameter(query, "grant_type").value_or(std::string());
+    const auto grant = http::queryParameter(query, "grant_type").value_or(std::string());
     if (grant == "password") return Grant::Password;
     if (grant == "refresh_token") return Grant::RefreshToken;
     if (grant == "pkce") return Grant::Pkce;

@@ -1,7 +1,7 @@
 // The signed-in user: GET and PUT /user, POST /logout; and the service's own description.
 #include "auth/handlers.h"
 
-#include "api_request/query_string.h"
+#include "http/query_string.h"
 
 namespace vendimo::auth::handlers {
 namespace asio = boost::asio;
@@ -10,7 +10,7 @@ namespace {
 
 LogoutScope scopeOf(const std::string &query)
 {
-    const auto scope = api_request::queryParameter(query, "scope").value_or("global");
+    const auto scope = http::queryParameter(query, "scope").value_or("global");
     if (scope == "global") return LogoutScope::Global;
     if (scope == "local") return LogoutScope::Local;
     if (scope == "others") return LogoutScope::Others;

@@ -1,6 +1,5 @@
 #include "db/database.h"
 
-#include "jwt/identity.h"
 #include "log/logger.h"
 
 namespace vendimo::db {
@@ -15,11 +14,6 @@ void logFailure(const char *event, const std::exception &e)
 }
 
 } // namespace
-
-RequestRole roleOf(const jwt::Identity &caller)
-{
-    return RequestRole{caller.role, caller.claimsJson};
-}
 
 Database::Database(asio::io_context &io, std::string conninfo, int poolSize,
                    std::chrono::milliseconds poolTimeout, std::string timeZone,

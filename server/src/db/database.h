@@ -15,10 +15,6 @@
 #include "db/types.h"
 #include "errors/errors.h"
 
-namespace vendimo::jwt {
-struct Identity;
-}
-
 namespace vendimo::db {
 
 // Who a statement runs as: the database role taken from the token, and the token's claims,
@@ -28,9 +24,6 @@ struct RequestRole
     std::string role;
     std::string claimsJson;
 };
-
-// The role and claims of an authenticated caller.
-RequestRole roleOf(const jwt::Identity &caller);
 
 // Decides, after the statements ran, whether their transaction may commit. An error rolls it back
 // and becomes the response.

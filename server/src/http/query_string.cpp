@@ -1,6 +1,6 @@
-#include "api_request/query_string.h"
+#include "http/query_string.h"
 
-namespace vendimo::api_request {
+namespace vendimo::http {
 
 int hexValue(char c)
 {
@@ -83,4 +83,4 @@ std::string percentEncode(std::string_view text)
     return out;
 }
 
-} // namespace vendimo::api_request
+} // namespace vendimo::http

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace vendimo::api_request {
+namespace vendimo::http {
 
 // The value of one hexadecimal digit, or -1 when `c` is not one.
 int hexValue(char c);
@@ -25,4 +25,4 @@ std::optional<std::string> queryParameter(std::string_view query, std::string_vi
 // '-', '.', '_', '~'), with upper-case hexadecimal digits.
 std::string percentEncode(std::string_view text);
 
-} // namespace vendimo::api_request
+} // namespace vendimo::http

@@ -63,13 +63,13 @@ db::CommitCheck singleRowCheck(const Answer &answer)
         [answer](const std::vector<db::QueryResult> &results) -> std::optional<errors::ApiError> {
             const auto rows = rowCount(answer, results);
             if (rows != 1) {
-                return notSingular(rows);
+                return errors::notSingular(rows);
             }
             return std::nullopt;
         };
 }
 
-std::variant<Prepared, http::Response> prepare(const app::Services &services,
+std::variant<Prepared, http::Response> prepare(const runtime::Services &services,
                                                const http::Request &request)
 {
     const unsigned version = request.version();
@@ -80,9 +80,7 @@ std::variant<Prepared, http::Response> prepare(const app::Services &services,
     if (!method) {
         return http::errorResponse(
             version,
-            errors::ApiError{405, "PGRST117",
-                             "Unsupported HTTP method: " + std::string(request.method_string()),
-                             std::nullopt, std::nullopt});
+            errors::unsupportedMethod(std::string_view(request.method_string().data(), request.method_string().size())));
     }
     if (path.size() <= kPrefix.size() || path.substr(0, kPrefix.size()) != kPrefix) {
         return http::errorResponse(version, errors::notFound());
@@ -96,11 +94,7 @@ std::variant<Prepared, http::Response> prepare(const app::Services &services,
     }
     const auto cache = services.schema.snapshot();
     if (!cache) {
-        return http::errorResponse(
-            version,
-            errors::ApiError{503, "PGRST002",
-                             "Could not query the database for the schema cache. Retrying.",
-                             std::nullopt, std::nullopt});
+        return http::errorResponse(version, errors::schemaCacheNotLoaded());
     }
 
     api_request::RawRequest raw;
@@ -135,7 +129,7 @@ std::variant<Prepared, http::Response> prepare(const app::Services &services,
 
     Prepared prepared;
     const auto &who = std::get<jwt::Identity>(identity);
-    prepared.role = db::roleOf(who);
+    prepared.role = runtime::roleOf(who);
     prepared.answer = answerFor(apiRequest, plan, query);
     prepared.statements = std::move(query.statements);
     if (prepared.answer.singular && !apiRequest.isRead() && !apiRequest.rpc) {
@@ -144,7 +138,7 @@ std::variant<Prepared, http::Response> prepare(const app::Services &services,
     return prepared;
 }
 
-asio::awaitable<http::Response> handle(app::Services &services, http::Request request)
+asio::awaitable<http::Response> handle(runtime::Services &services, http::Request request)
 {
     auto prepared = prepare(services, request);
     if (auto *response = std::get_if<http::Response>(&prepared)) {
@@ -158,7 +152,7 @@ asio::awaitable<http::Response> handle(app::Services &services, http::Request re
 
 } // namespace
 
-void addRoutes(http::Router &router, app::Services &services)
+void addRoutes(http::Router &router, runtime::Services &services)
 {
     router.add("/rest/v1", services.settings.maxBodyBytes,
                [&services](http::Request request, http::Peer) {

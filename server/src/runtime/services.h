@@ -7,9 +7,14 @@
 #include "db/database.h"
 #include "schema_cache/schema_cache.h"
 
-namespace vendimo::app {
+namespace vendimo::jwt {
+struct Identity;
+}
 
-// What every endpoint module may use; owned by the App and alive while it serves.
+namespace vendimo::runtime {
+
+// What every endpoint module may use; owned by the App and alive while it serves. It lives below
+// the endpoint modules so they share it without reaching up into the application that wires them.
 struct Services
 {
     const config::Settings &settings;
@@ -25,4 +30,7 @@ struct Services
     boost::asio::thread_pool &mail;
 };
 
-} // namespace vendimo::app
+// The database role and claims a statement of this caller runs with.
+db::RequestRole roleOf(const jwt::Identity &caller);
+
+} // namespace vendimo::runtime

@@ -93,7 +93,7 @@ std::variant<const Json *, StorageError> nameArray(const Json &body, const std::
 }
 
 std::string signedUrlBody(const Target &target, std::chrono::seconds lifetime,
-                          const app::Services &services)
+                          const runtime::Services &services)
 {
     const auto token
         = signObjectToken(target.bucket, target.name, lifetime, services.settings.jwtSecret,
@@ -102,7 +102,7 @@ std::string signedUrlBody(const Target &target, std::chrono::seconds lifetime,
 }
 
 std::string signedUrlsBody(const Target &target, const Json &paths, const Results &readable,
-                           std::chrono::seconds lifetime, const app::Services &services)
+                           std::chrono::seconds lifetime, const runtime::Services &services)
 {
     std::vector<std::string> found;
     for (const auto &row : readable.front().rows) {
@@ -215,7 +215,7 @@ std::optional<std::string> tokenOf(const http::Request &request)
 }
 
 std::optional<StorageError> checkToken(const std::optional<std::string> &token,
-                                       const Target &target, const app::Services &services)
+                                       const Target &target, const runtime::Services &services)
 {
     if (!token || token->empty()) {
         return invalidRequest("The signed address has no token");
@@ -329,7 +329,7 @@ awaitable<http::Response> download(StorageContext context, http::Request request
 {
     const auto version = request.version();
     auto statements = db::one(findObject(target.bucket, target.name));
-    auto outcome = co_await context.services->db.runAs(db::roleOf(caller), std::move(statements));
+    auto outcome = co_await context.services->db.runAs(runtime::roleOf(caller), std::move(statements));
     if (const auto *error = std::get_if<errors::ApiError>(&outcome)) {
         co_return errorResponse(version, *error);
     }
@@ -362,7 +362,7 @@ awaitable<http::Response> describe(StorageContext context, http::Request request
 {
     const auto version = request.version();
     auto statements = db::one(describeObject(target.bucket, target.name));
-    auto outcome = co_await context.services->db.runAs(db::roleOf(caller), std::move(statements));
+    auto outcome = co_await context.services->db.runAs(runtime::roleOf(caller), std::move(statements));
     if (const auto *error = std::get_if<errors::ApiError>(&outcome)) {
         co_return errorResponse(version, *error);
     }
@@ -383,7 +383,7 @@ awaitable<http::Response> sign(StorageContext context, http::Request request, Ta
     }
     // Signing needs read access: the address must not open what the caller could not download.
     auto statements = db::one(findObject(target.bucket, target.name));
-    auto outcome = co_await context.services->db.runAs(db::roleOf(caller), std::move(statements));
+    auto outcome = co_await context.services->db.runAs(runtime::roleOf(caller), std::move(statements));
     if (const auto *error = std::get_if<errors::ApiError>(&outcome)) {
         co_return errorResponse(version, *error);
     }
@@ -409,7 +409,7 @@ awaitable<http::Response> signMany(StorageContext context, http::Request request
     }
     const Json &names = *std::get<const Json *>(paths);
     auto statements = db::one(findReadable(target.bucket, namesJson(validNames(names))));
-    auto outcome = co_await context.services->db.runAs(db::roleOf(caller), std::move(statements));
+    auto outcome = co_await context.services->db.runAs(runtime::roleOf(caller), std::move(statements));
     if (const auto *error = std::get_if<errors::ApiError>(&outcome)) {
         co_return errorResponse(version, *error);
     }
@@ -431,7 +431,7 @@ awaitable<http::Response> list(StorageContext context, http::Request request, Ta
         co_return errorResponse(version, *error);
     }
     auto statements = db::one(listFolder(target.bucket, std::get<ListOptions>(options)));
-    auto outcome = co_await context.services->db.runAs(db::roleOf(caller), std::move(statements));
+    auto outcome = co_await context.services->db.runAs(runtime::roleOf(caller), std::move(statements));
     if (const auto *error = std::get_if<errors::ApiError>(&outcome)) {
         co_return errorResponse(version, *error);
     }
@@ -452,7 +452,7 @@ awaitable<http::Response> removeMany(StorageContext context, http::Request reque
     }
     auto statements = db::one(
         removeObjects(target.bucket, namesJson(std::get<std::vector<std::string>>(names))));
-    auto outcome = co_await context.services->db.runAs(db::roleOf(caller), std::move(statements));
+    auto outcome = co_await context.services->db.runAs(runtime::roleOf(caller), std::move(statements));
     if (const auto *error = std::get_if<errors::ApiError>(&outcome)) {
         co_return errorResponse(version, *error);
     }
@@ -469,7 +469,7 @@ awaitable<http::Response> removeOne(StorageContext context, http::Request reques
     const auto version = request.version();
     auto statements = db::one(
         removeObjects(target.bucket, namesJson(std::vector<std::string>(1, target.name))));
-    auto outcome = co_await context.services->db.runAs(db::roleOf(caller), std::move(statements));
+    auto outcome = co_await context.services->db.runAs(runtime::roleOf(caller), std::move(statements));
     if (const auto *error = std::get_if<errors::ApiError>(&outcome)) {
         co_return errorResponse(version, *error);
     }

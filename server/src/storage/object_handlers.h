@@ -6,7 +6,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "app/services.h"
+#include "runtime/services.h"
 #include "http/types.h"
 #include "jwt/identity.h"
 #include "storage/file_store.h"
@@ -17,7 +17,7 @@ namespace vendimo::storage {
 // What every storage handler works with; copied into each coroutine.
 struct StorageContext
 {
-    app::Services *services = nullptr;
+    runtime::Services *services = nullptr;
     std::shared_ptr<const FileStore> store;
 };
 

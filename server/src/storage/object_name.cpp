@@ -1,6 +1,6 @@
 #include "storage/object_name.h"
 
-#include "api_request/query_string.h"
+#include "http/query_string.h"
 
 namespace vendimo::storage {
 namespace {
@@ -62,8 +62,8 @@ std::optional<std::string> percentDecode(std::string_view text)
         if (i + 2 >= text.size()) {
             return std::nullopt;
         }
-        const int high = api_request::hexValue(text[i + 1]);
-        const int low = api_request::hexValue(text[i + 2]);
+        const int high = http::hexValue(text[i + 1]);
+        const int low = http::hexValue(text[i + 2]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }

@@ -1,6 +1,6 @@
 #include "storage/object_response.h"
 
-#include "api_request/query_string.h"
+#include "http/query_string.h"
 
 namespace vendimo::storage {
 namespace {
@@ -81,7 +81,7 @@ std::string attachmentDisposition(std::string_view requested, std::string_view o
         name = slash == std::string_view::npos ? objectName : objectName.substr(slash + 1);
     }
     return "attachment; filename=\"" + asciiFallback(name) + "\"; filename*=UTF-8''"
-           + api_request::percentEncode(name);
+           + http::percentEncode(name);
 }
 
 http::Response objectResponse(unsigned version, const StoredObject &object,

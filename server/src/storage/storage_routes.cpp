@@ -147,7 +147,7 @@ boost::asio::awaitable<http::Response> handle(StorageContext context, http::Requ
 
 } // namespace
 
-void addRoutes(http::Router &router, app::Services &services)
+void addRoutes(http::Router &router, runtime::Services &services)
 {
     auto store = std::make_shared<const FileStore>(services.settings.storageDir);
     if (store->configured()) {

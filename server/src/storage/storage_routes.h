@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/services.h"
+#include "runtime/services.h"
 #include "http/types.h"
 
 namespace vendimo::storage {
 
 // Registers /storage/v1: objects' bytes in the storage directory, their metadata in
 // storage.objects under row-level security, public and signed addresses.
-void addRoutes(http::Router &router, app::Services &services);
+void addRoutes(http::Router &router, runtime::Services &services);
 
 } // namespace vendimo::storage

@@ -93,7 +93,7 @@ std::variant<Target, StorageError> parseTarget(verb method, std::string_view pat
     return std::move(*parsed);
 }
 
-// Not api_request::queryParameter: clients reach this with any query, and here the key is
+// Not http::queryParameter: clients reach this with any query, and here the key is
 // matched undecoded and a value with a malformed escape comes back whole, not partly decoded.
 std::optional<std::string> queryParameter(std::string_view query, std::string_view key)
 {

@@ -199,7 +199,7 @@ awaitable<http::Response> upload(StorageContext context, http::Request request, 
     db::RequestOutcome outcome;
     std::exception_ptr failure;
     try {
-        outcome = co_await services.db.runAs(db::roleOf(caller), std::move(statements),
+        outcome = co_await services.db.runAs(runtime::roleOf(caller), std::move(statements),
                                              std::move(check));
     } catch (...) {
         failure = std::current_exception();

@@ -1,13 +1,13 @@
 // The e-mail link: where it may send a browser, and how its addresses are built and read.
 #include <gtest/gtest.h>
 
-#include "api_request/query_string.h"
+#include "http/query_string.h"
 #include "auth/links.h"
 
 namespace {
 
 using namespace vendimo::auth;
-using vendimo::api_request::queryParameter;
+using vendimo::http::queryParameter;
 
 TEST(Redirects, allowThePublicAddressAndConfiguredPrefixesOnly)
 {
