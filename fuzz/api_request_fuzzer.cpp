@@ -2,6 +2,10 @@
 // through the steps the REST handler takes before it needs the database: the request reader, the
 // planner against a fixed schema cache, and the statement builder. A POST with
 // `Prefer: missing=default` is where the planner walks the client's rows.
+//
+// The input is written in the compact form of repeat_input.h: "\x1b{N:T}" stands for N copies of
+// T, so a few bytes can nest a body thousands of levels deep, and the custom mutator below wraps
+// a value of the body in many arrays or objects now and then. A plain input means itself.
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -15,6 +19,7 @@
 #include "fuzz_check.h"
 #include "plan/planner.h"
 #include "raw_message.h"
+#include "repeat_input.h"
 #include "schema_cache/schema_cache.h"
 #include "sql/query_builder.h"
 
@@ -136,8 +141,9 @@ void readAndPlan(const api_request::RawRequest &raw)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const auto message
-        = fuzz::splitMessage(std::string_view(reinterpret_cast<const char *>(data), size));
+    static std::string input;
+    fuzz::expandRepeats(std::string_view(reinterpret_cast<const char *>(data), size), input);
+    const auto message = fuzz::splitMessage(input);
 
     // "POST /rest/v1/sales?select=id", as on the wire.
     const auto space = message.requestLine.find(' ');
@@ -171,4 +177,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     fuzz::asHandler([&] { readAndPlan(raw); });
     return 0;
+}
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t *data, std::size_t size,
+                                               std::size_t maxSize, unsigned int seed)
+{
+    // The body, where wrapping reaches the planner, starts after the head's blank line.
+    return fuzz::mutateWithWraps(data, size, maxSize, seed, [](std::string_view text) {
+        const auto blank = text.find("\n\n");
+        const auto crlf = text.find("\r\n\r\n");
+        return std::min(blank == std::string_view::npos ? text.size() : blank + 2,
+                        crlf == std::string_view::npos ? text.size() : crlf + 4);
+    });
 }

@@ -1,14 +1,20 @@
 // The reader of every JSON document a client sends, with its nesting cap. Accepted documents are
 // then walked the way the server walks them (copied, dumped), which recurses once per level.
+//
+// The input is written in the compact form of repeat_input.h: "\x1b{N:T}" stands for N copies of
+// T, so a few bytes can nest a document far past the cap, and the custom mutator below wraps a
+// value in many arrays or objects now and then. A plain input means itself.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "fuzz_check.h"
 #include "http/json_body.h"
+#include "repeat_input.h"
 
 namespace {
 
@@ -61,9 +67,19 @@ void readWithCap(std::string_view text, std::size_t cap)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const std::string_view text(reinterpret_cast<const char *>(data), size);
+    static std::string expanded;
+    vendimo::fuzz::expandRepeats(std::string_view(reinterpret_cast<const char *>(data), size),
+                                 expanded);
+    const std::string_view text = expanded;
     readWithCap(text, vendimo::http::maxJsonDepth);
     // A small cap puts the boundary within reach of small inputs.
     readWithCap(text, 3);
     return 0;
+}
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t *data, std::size_t size,
+                                               std::size_t maxSize, unsigned int seed)
+{
+    return vendimo::fuzz::mutateWithWraps(data, size, maxSize, seed,
+                                          [](std::string_view) { return std::size_t{0}; });
 }
