@@ -8,13 +8,14 @@
 
 #include "api_request/filter_parser.h"
 #include "api_request/order_parser.h"
-#include "api_request/query_string.h"
+#include "http/query_string.h"
 #include "api_request/select_parser.h"
 #include "fuzz_check.h"
 
 namespace {
 
 using namespace vendimo::api_request;
+using namespace vendimo::http;
 
 void readParameter(std::string_view key, const std::string &value)
 {

@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets: each for SECONDS (default 300), all of them or the ones named.
 #
-#   fuzz/run.sh [--build-dir DIR] [--work-dir WORK] [--fresh] [--allow-known] [SECONDS] [TARGET...]
+#   fuzz/run.sh [--build-dir DIR] [--work-dir WORK] [--fresh] [SECONDS] [TARGET...]
 #
 # A target works on its corpus in WORK/corpus/<target>: a copy of the seeds in fuzz/corpus/<target>
 # that keeps what the fuzzer finds from one run to the next (--fresh starts again from the seeds).
 # An input that crashes is written to WORK/crashes/<target>/ and the run fails. DIR (where the
 # targets are; without --build-dir the main build's build/fuzz, built first) is also the default
 # WORK. VENDIMO_FUZZ_STRICT=1 also stops on an exception the server would answer with 500.
-# --allow-known lets a run pass whose crash matches fuzz/known/<target> (the error line, then a
-# frame near the top), a known fault that is not fixed yet; the run still reports it.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 all_targets=(query_string json_body multipart jwt api_request)
@@ -17,15 +15,13 @@ all_targets=(query_string json_body multipart jwt api_request)
 dir=""
 work=""
 fresh=0
-allow_known=0
 seconds=300
 while [ $# -gt 0 ]; do
     case "$1" in
     --build-dir) dir=$2; shift 2 ;;
     --work-dir) work=$2; shift 2 ;;
     --fresh) fresh=1; shift ;;
-    --allow-known) allow_known=1; shift ;;
-    -h | --help) sed -n '2,14s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    -h | --help) sed -n '2,12s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
     *) break ;;
     esac
 done
@@ -59,13 +55,6 @@ for target in "${targets[@]}"; do
     echo "== $target: ${seconds}s on $corpus"
     log="$work/$target.log"
     if "$binary" "${options[@]}" "$corpus" 2>&1 | tee "$log" >&2; then
-        continue
-    fi
-    known="$root/fuzz/known/$target"
-    if [ "$allow_known" -eq 1 ] && [ -f "$known" ] \
-        && grep -qE "$(grep -v '^#' "$known" | sed -n 1p)" "$log" \
-        && grep -E '^ +#[0-9]+ ' "$log" | head -40 | grep -qE "$(grep -v '^#' "$known" | sed -n 2p)"; then
-        echo "== $target met the known crash of $known, not counted; input in $crashes/" >&2
         continue
     fi
     echo "== $target found a crash; reproduce with: $binary $crashes/<file>" >&2
