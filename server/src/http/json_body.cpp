@@ -1,14 +1,17 @@
 #include "http/json_body.h"
 
 namespace vendimo::http {
+namespace {
 
-std::size_t jsonNestingDepth(std::string_view text, std::size_t limit)
+// Tells the characters of JSON string literals (quotes included) apart from the structure around
+// them, one character at a time, so brackets and commas inside strings are not counted.
+struct StringSkipper
 {
-    std::size_t depth = 0;
-    std::size_t deepest = 0;
     bool inString = false;
     bool escaped = false;
-    for (const char c : text) {
+
+    bool skips(char c)
+    {
         if (inString) {
             if (escaped) {
                 escaped = false;
@@ -17,12 +20,28 @@ std::size_t jsonNestingDepth(std::string_view text, std::size_t limit)
             } else if (c == '"') {
                 inString = false;
             }
+            return true;
+        }
+        if (c == '"') {
+            inString = true;
+            return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+std::size_t jsonNestingDepth(std::string_view text, std::size_t limit)
+{
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    StringSkipper strings;
+    for (const char c : text) {
+        if (strings.skips(c)) {
             continue;
         }
         switch (c) {
-        case '"':
-            inString = true;
-            break;
         case '[':
         case '{':
             if (++depth > deepest) {
@@ -71,23 +90,13 @@ std::vector<std::string_view> arrayElementTexts(std::string_view text)
     const auto inner = text.substr(1, text.size() - 2);
     std::size_t depth = 0;
     std::size_t start = 0;
-    bool inString = false;
-    bool escaped = false;
+    StringSkipper strings;
     for (std::size_t i = 0; i < inner.size(); ++i) {
         const char c = inner[i];
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
+        if (strings.skips(c)) {
             continue;
         }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
+        if (c == '[' || c == '{') {
             ++depth;
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
