@@ -191,6 +191,7 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_ui_test(item_list_test tests/shared/widgets/item_list_test.cpp)
     vendimo_ui_test(dialogs_test tests/shared/widgets/dialogs_test.cpp)
     vendimo_ui_test(app_theme_test tests/app/theme/app_theme_test.cpp)
+    vendimo_client_pictures(item_list_test)
 
     # The placeholders are compiled into these tests, as the program compiles them in.
     vendimo_client_test(photo_widgets_test

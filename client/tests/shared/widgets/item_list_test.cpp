@@ -113,7 +113,7 @@ private slots:
     void stateFollowsLoadingAndRows();
     void emptyStateOffersItsAction();
     void rowsHaveAccessibleNames();
-    void rendersRowsAndStates();
+    void renderPictures();
 };
 
 void ItemListTest::replaceResetsAndAppendInsertsAtTheEnd()
@@ -566,10 +566,8 @@ void ItemListTest::rowsHaveAccessibleNames()
              qPrintable(names));
 }
 
-void ItemListTest::rendersRowsAndStates()
+void ItemListTest::renderPictures()
 {
-    if (!testsupport::renderingRequested())
-        QSKIP("set VENDIMO_RENDER_DIR to write the pictures");
     ManualSource source;
     ItemList list;
     list.setThumbnailSource(&source);
