@@ -95,8 +95,6 @@ vendimo_client_test(load_error_view_test
     SOURCES tests/shared/widgets/load_error_view_test.cpp LIBS vendimo_core_widgets)
 vendimo_client_pictures(money_mask_input_test)
 vendimo_client_pictures(load_error_view_test)
-vendimo_client_pictures(money_mask_input_test)
-vendimo_client_pictures(load_error_view_test)
 vendimo_client_test(session_context_test
     SOURCES tests/shared/models/session_context_test.cpp LIBS vendimo_core)
 vendimo_client_test(photo_paths_test SOURCES tests/shared/utils/photo_paths_test.cpp LIBS vendimo_core)
