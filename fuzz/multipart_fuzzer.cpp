@@ -50,7 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     http::Request request{http::beast_http::verb::post, "/storage/v1/object/photos/a.jpg", 11};
     for (const auto &[name, value] : message.headers) {
         if (!name.empty()) {
-            request.insert(boost::beast::string_view(name.data(), name.size()),
+            // Beast 1.74's case-blind compare reads one byte past a name that differs from the
+            // previous field only in case. The parser's names always have bytes after them; a
+            // name cut from the end of the fuzzer's buffer does not, so give it a terminator.
+            const std::string ownName(name);
+            request.insert(boost::beast::string_view(ownName.data(), ownName.size()),
                            boost::beast::string_view(value.data(), value.size()));
         }
     }
