@@ -39,6 +39,6 @@ ExternalProject_Add(vendimo_fuzz
 foreach(target ${VENDIMO_FUZZ_TARGETS})
     add_test(NAME fuzz.${target}
         COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/run.sh --build-dir ${VENDIMO_FUZZ_DIR}
-                --work-dir ${VENDIMO_FUZZ_DIR}/test --fresh 20 ${target})
+                --work-dir ${VENDIMO_FUZZ_DIR}/test --fresh --seed 1 20 ${target})
     set_tests_properties(fuzz.${target} PROPERTIES LABELS fuzz TIMEOUT 180)
 endforeach()

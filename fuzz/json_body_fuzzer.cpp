@@ -20,23 +20,47 @@ namespace {
 
 using vendimo::http::JsonRefusal;
 
-// The deepest nesting of arrays and objects in a value, counted without recursion.
-std::size_t depthOf(const nlohmann::json &value)
+// The deepest nesting of arrays and objects as the parser reads the text. Counted through the
+// parser's events rather than on the parsed value: a repeated key keeps only its last value, so
+// a deep value under an earlier copy of the key is read but not kept.
+struct DepthCounter : nlohmann::json_sax<nlohmann::json>
 {
+    std::size_t depth = 0;
     std::size_t deepest = 0;
-    std::vector<std::pair<const nlohmann::json *, std::size_t>> pending{{&value, 0}};
-    while (!pending.empty()) {
-        const auto [node, depth] = pending.back();
-        pending.pop_back();
-        if (!node->is_structured()) {
-            continue;
-        }
-        deepest = std::max(deepest, depth + 1);
-        for (const auto &child : *node) {
-            pending.emplace_back(&child, depth + 1);
-        }
+
+    bool open()
+    {
+        deepest = std::max(deepest, ++depth);
+        return true;
     }
-    return deepest;
+    bool close()
+    {
+        --depth;
+        return true;
+    }
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t &) override { return true; }
+    bool string(string_t &) override { return true; }
+    bool binary(binary_t &) override { return true; }
+    bool start_object(std::size_t) override { return open(); }
+    bool key(string_t &) override { return true; }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) override
+    {
+        return false;
+    }
+};
+
+std::size_t depthOf(std::string_view text)
+{
+    DepthCounter counter;
+    nlohmann::json::sax_parse(text.begin(), text.end(), &counter);
+    return counter.deepest;
 }
 
 void readWithCap(std::string_view text, std::size_t cap)
@@ -52,7 +76,7 @@ void readWithCap(std::string_view text, std::size_t cap)
     // from the count lets a deep document through the cap, a string's bracket counted refuses a
     // good one. The parser stops at a NUL byte (nlohmann reads it as the end of the input), so
     // brackets after one are counted but never parsed.
-    const auto depth = depthOf(*parsed.value);
+    const auto depth = depthOf(text);
     FUZZ_CHECK(depth <= cap);
     if (text.find('\0') == std::string_view::npos) {
         FUZZ_CHECK(depth == counted);
