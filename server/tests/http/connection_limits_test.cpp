@@ -12,19 +12,6 @@ namespace {
 
 using namespace vendimo::test;
 
-int connectTo(std::uint16_t port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        throw std::runtime_error("cannot connect");
-    }
-    return fd;
-}
 
 void sendHealthRequest(int fd)
 {
@@ -62,12 +49,12 @@ TEST(ConnectionCap, stopsAcceptingAtTheCapAndResumesWhenOneCloses)
     // Connections that were served once and stay open, idle, as keep-alive clients do.
     std::vector<int> held;
     for (int i = 0; i < 3; ++i) {
-        held.push_back(connectTo(server.port()));
+        held.push_back(connectLocal(server.port()));
         sendHealthRequest(held.back());
         ASSERT_EQ(answerWithin(held.back(), std::chrono::seconds(5)).substr(0, 12), "HTTP/1.1 200")
             << "connection " << i;
     }
-    const int waiting = connectTo(server.port());
+    const int waiting = connectLocal(server.port());
     sendHealthRequest(waiting);
     EXPECT_EQ(answerWithin(waiting, std::chrono::milliseconds(700)), "") << "served past the cap";
 
@@ -88,7 +75,7 @@ TEST(DescriptorExhaustion, pausesAcceptingLogsRarelyAndRecovers)
                          {{"VENDIMO_IO_THREADS", "1"}, {"VENDIMO_DB_POOL_SIZE", "2"}}, 64);
     std::vector<int> idle;
     for (int i = 0; i < 100; ++i) {
-        idle.push_back(connectTo(server.port()));
+        idle.push_back(connectLocal(server.port()));
     }
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const auto log = server.log();
@@ -124,12 +111,12 @@ TEST(BodiesInFlight, pastTheBudgetAreRefusedAtOnceAndAdmittedAgainLater)
                + std::to_string(length) + "\r\n\r\n";
     };
     // A slow client holds most of the budget with a body it is still sending.
-    const int slow = connectTo(server.port());
+    const int slow = connectLocal(server.port());
     const auto slowStart = head(700000) + "{\"a\":";
     ::send(slow, slowStart.data(), slowStart.size(), MSG_NOSIGNAL);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
-    const int second = connectTo(server.port());
+    const int second = connectLocal(server.port());
     const auto secondHead = head(400000);
     ::send(second, secondHead.data(), secondHead.size(), MSG_NOSIGNAL);
     EXPECT_EQ(answerWithin(second, std::chrono::seconds(3)).substr(0, 12), "HTTP/1.1 503");

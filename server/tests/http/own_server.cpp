@@ -20,6 +20,20 @@
 
 namespace vendimo::test {
 
+int connectLocal(std::uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        throw std::runtime_error("cannot connect");
+    }
+    return fd;
+}
+
 std::uint16_t freePort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -29,6 +29,9 @@ namespace vendimo::test {
 
 std::uint16_t freePort();
 
+// A socket connected to 127.0.0.1:port; throws when nothing listens there.
+int connectLocal(std::uint16_t port);
+
 using ServerSettings = std::map<std::string, std::string>;
 
 // vendimo-server on a free port against the shared database and secret, with a temporary
