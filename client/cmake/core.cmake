@@ -18,8 +18,13 @@ add_library(vendimo_core STATIC
     src/shared/errors/state_error.cpp
     src/shared/errors/timeout_error.cpp
     src/shared/models/app_config.cpp
+    src/shared/models/catalog_registers.cpp
+    src/shared/models/catalog_values.cpp
+    src/shared/models/product.cpp
+    src/shared/models/promotion.cpp
     src/shared/models/session_context.cpp
     src/shared/utils/documents.cpp
+    src/shared/utils/exact_money.cpp
     src/shared/utils/formats.cpp
     src/shared/utils/keystroke_detector.cpp
     src/shared/utils/money_mask_formatter.cpp
@@ -97,4 +102,9 @@ vendimo_client_pictures(money_mask_input_test)
 vendimo_client_pictures(load_error_view_test)
 vendimo_client_test(session_context_test
     SOURCES tests/shared/models/session_context_test.cpp LIBS vendimo_core)
+vendimo_client_test(exact_money_test SOURCES tests/shared/utils/exact_money_test.cpp LIBS vendimo_core)
+vendimo_client_test(catalog_records_test
+    SOURCES tests/shared/models/catalog_records_test.cpp LIBS vendimo_core)
+vendimo_client_test(promotion_rule_test
+    SOURCES tests/shared/models/promotion_rule_test.cpp LIBS vendimo_core)
 vendimo_client_test(photo_paths_test SOURCES tests/shared/utils/photo_paths_test.cpp LIBS vendimo_core)

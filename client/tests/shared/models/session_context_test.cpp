@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimeZone>
 
 // Reading the session procedure's answer, including the malformed shapes it must survive.
 class SessionContextTest : public QObject

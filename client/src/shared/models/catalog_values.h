@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// How every record reads numbers, texts, instants and embedded product pictures out of
+// backend rows. Rows are lenient: a missing or null value gives the record's default.
+
+// Missing or null is 0; a number is itself; anything else is read as text ("12.5"), 0 when
+// that fails.
+double asDouble(const QJsonValue &value);
+
+// A present value through asDouble; none when missing or null.
+std::optional<double> optionalDouble(const QJsonValue &value);
+
+// Text or none when missing or null; other types give their text form.
+std::optional<QString> optionalText(const QJsonValue &value);
+
+// An ISO-8601 instant; none when missing, null or unreadable.
+std::optional<QDateTime> instantOf(const QJsonValue &value);
+
+// A text the record cannot do without (an id): a type error when it is missing or not text.
+QString requiredText(const QJsonObject &row, QLatin1String key, const QString &record);
+
+// The row's product_images paths by ascending sort_order (missing or null counting as 0, a
+// fraction truncated), skipping pictures without a path. Empty for anything but an object.
+QStringList imagePathsOf(const QJsonValue &row);
+
+// The cover: the first of imagePathsOf, none when there is no picture.
+std::optional<QString> coverPathOf(const QJsonValue &row);
+
+// A copy of the row whose product_images list is in display order.
+QJsonObject withSortedImages(const QJsonObject &row);
