@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QStringList>
 
 namespace testsupport {
 
@@ -27,6 +28,10 @@ struct AccountOptions
 {
     bool withOrganization = true;
     bool mustChangePassword = false;
+    // Joins this organization through an invitation instead of creating one.
+    QString joinOrganizationId;
+    // The codes the invitation grants.
+    QStringList permissions;
 };
 
 // A confirmed account with `password`, signed out again; returns its e-mail. Leaves the backend
@@ -35,13 +40,24 @@ inline QString createAccount(const QString &directory, const QString &tag, const
                              AccountOptions options = {})
 {
     const QString email = uniqueEmail(tag);
+    const bool joins = !options.joinOrganizationId.isEmpty();
+    if (joins) {
+        // What an administrator's invitation leaves behind, written as the operator.
+        vendimo::test::sql("insert into public.organization_invitations "
+                           "(organization_id, email, name, permission_codes) "
+                           "values ($1, $2, $3, string_to_array(nullif($4, ''), ','))",
+                           {text(options.joinOrganizationId), text(email), text(tag),
+                            text(options.permissions.join(QLatin1Char(',')))});
+    }
     openBackend(directory, QStringLiteral("setup-") + tag);
     SupabaseAuthRepository auth;
     const QDateTime requested = QDateTime::currentDateTime();
     runTask(auth.requestOtp(email, true, QJsonObject{{QStringLiteral("name"), tag}}));
     runTask(auth.verifyOtp(email, waitForCode(email, requested)));
     runTask(auth.setPassword(password));
-    if (options.withOrganization) {
+    if (joins) {
+        runTask(SupabaseBootstrap::client().rpc(QStringLiteral("accept_invitation"), {}));
+    } else if (options.withOrganization) {
         runTask(SupabaseBootstrap::client().rpc(
             QStringLiteral("create_own_organization"),
             QJsonObject{{QStringLiteral("p_name"), QStringLiteral("Loja ") + tag},
