@@ -80,6 +80,12 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/notifications/notifications_sheet.h
     ${VENDIMO_APP_ROOT}/src/features/products/data/products_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/products/data/products_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/settings/data/hub_counts_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/settings/data/hub_counts_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/settings/settings_hub_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/settings/settings_hub_page.h
+    ${VENDIMO_APP_ROOT}/src/features/settings/settings_hub_tiles.cpp
+    ${VENDIMO_APP_ROOT}/src/features/settings/settings_hub_tiles.h
     ${VENDIMO_APP_ROOT}/src/features/shell/main_shell.cpp
     ${VENDIMO_APP_ROOT}/src/features/shell/main_shell.h
     ${VENDIMO_APP_ROOT}/src/features/shell/placeholder_page.cpp
@@ -179,4 +185,6 @@ if(VENDIMO_BUILD_TESTS)
                              tests/features/notifications/notifications_sheet_test.cpp)
     vendimo_app_backend_test(products_repository_test
                              tests/features/products/data/products_repository_test.cpp)
+    vendimo_app_backend_test(settings_hub_test tests/features/settings/settings_hub_test.cpp)
+    vendimo_client_pictures(settings_hub_test BACKEND)
 endif()
