@@ -78,6 +78,12 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/notifications/data/visible_queue.h
     ${VENDIMO_APP_ROOT}/src/features/notifications/notifications_sheet.cpp
     ${VENDIMO_APP_ROOT}/src/features/notifications/notifications_sheet.h
+    ${VENDIMO_APP_ROOT}/src/features/sectors/data/sectors_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sectors/data/sectors_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/sectors/register_section.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sectors/register_section.h
+    ${VENDIMO_APP_ROOT}/src/features/sectors/sectors_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sectors/sectors_page.h
     ${VENDIMO_APP_ROOT}/src/features/shell/main_shell.cpp
     ${VENDIMO_APP_ROOT}/src/features/shell/main_shell.h
     ${VENDIMO_APP_ROOT}/src/features/shell/placeholder_page.cpp
@@ -86,6 +92,12 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/shell/shell_destination.h
     ${VENDIMO_APP_ROOT}/src/features/shell/shell_destinations.cpp
     ${VENDIMO_APP_ROOT}/src/features/shell/shell_destinations.h
+    ${VENDIMO_APP_ROOT}/src/features/suppliers/data/suppliers_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/suppliers/data/suppliers_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/suppliers/supplier_dialog.cpp
+    ${VENDIMO_APP_ROOT}/src/features/suppliers/supplier_dialog.h
+    ${VENDIMO_APP_ROOT}/src/features/suppliers/suppliers_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/suppliers/suppliers_page.h
     ${VENDIMO_APP_ROOT}/src/features/tutorial/tutorial_card_placement.cpp
     ${VENDIMO_APP_ROOT}/src/features/tutorial/tutorial_card_placement.h
     ${VENDIMO_APP_ROOT}/src/features/tutorial/tutorial_controller.cpp
@@ -98,6 +110,10 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/tutorial/tutorial_repository.h
     ${VENDIMO_APP_ROOT}/src/features/tutorial/tutorial_steps.cpp
     ${VENDIMO_APP_ROOT}/src/features/tutorial/tutorial_steps.h
+    ${VENDIMO_APP_ROOT}/src/features/units/data/units_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/units/data/units_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/units/units_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/units/units_page.h
     ${VENDIMO_APP_ROOT}/src/shared/services/app_policies.cpp
     ${VENDIMO_APP_ROOT}/src/shared/services/app_policies.h
     ${VENDIMO_APP_ROOT}/src/shared/services/login_preferences.cpp

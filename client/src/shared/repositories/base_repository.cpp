@@ -2,6 +2,7 @@
 
 #include "shared/data/supabase_bootstrap.h"
 #include "shared/data/supabase_client.h"
+#include "shared/errors/backend_error.h"
 
 namespace {
 
@@ -19,6 +20,18 @@ QCoro::Task<QJsonObject> readSingle(PostgrestQuery query)
 QCoro::Task<std::optional<QJsonObject>> readMaybeSingle(PostgrestQuery query)
 {
     co_return co_await query.maybeSingle();
+}
+
+QCoro::Task<QJsonArray> writeReturningRows(PostgrestQuery query)
+{
+    try {
+        co_return co_await query.rows();
+    } catch (const BackendError &error) {
+        // SQLSTATE insufficient_privilege: a policy's check refused the row.
+        if (error.code() != QLatin1String("42501"))
+            throw;
+    }
+    throw BackendError(QStringLiteral("ERR_PERMISSION_DENIED"), QStringLiteral("42501"), 403);
 }
 
 } // namespace
@@ -51,6 +64,16 @@ QCoro::Task<QJsonObject> BaseRepository::single(PostgrestQuery query) const
 QCoro::Task<std::optional<QJsonObject>> BaseRepository::maybeSingle(PostgrestQuery query) const
 {
     co_return co_await guardLoad(readMaybeSingle(std::move(query)), m_loadLimit);
+}
+
+QCoro::Task<QJsonArray> BaseRepository::writeRows(PostgrestQuery query) const
+{
+    query.select();
+    const QJsonArray written
+        = co_await guardLoad(writeReturningRows(std::move(query)), m_loadLimit);
+    if (written.isEmpty())
+        throw BackendError(QStringLiteral("ERR_PERMISSION_DENIED"), QStringLiteral("42501"), 403);
+    co_return written;
 }
 
 QCoro::Task<QJsonValue> BaseRepository::rpcValue(QString name, QJsonObject params) const

@@ -42,6 +42,12 @@ protected:
     // None for zero rows, an error for more than one.
     QCoro::Task<std::optional<QJsonObject>> maybeSingle(PostgrestQuery query) const;
 
+    // A direct insert or update that must touch at least one row; the query is sent asking
+    // for the written rows back. Row-level security refuses an insert with 42501 but filters
+    // an update silently (zero rows), so both come out as the backend's ERR_PERMISSION_DENIED
+    // instead of a generic failure or a success that changed nothing.
+    QCoro::Task<QJsonArray> writeRows(PostgrestQuery query) const;
+
     // Calls procedure `name`; T is void, QJsonValue, QJsonObject, QJsonArray, QString,
     // bool, double or qint64.
     template<typename T = QJsonValue>
