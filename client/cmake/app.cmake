@@ -78,6 +78,8 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/notifications/data/visible_queue.h
     ${VENDIMO_APP_ROOT}/src/features/notifications/notifications_sheet.cpp
     ${VENDIMO_APP_ROOT}/src/features/notifications/notifications_sheet.h
+    ${VENDIMO_APP_ROOT}/src/features/products/data/products_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/products/data/products_repository.h
     ${VENDIMO_APP_ROOT}/src/features/sectors/data/sectors_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/sectors/data/sectors_repository.h
     ${VENDIMO_APP_ROOT}/src/features/sectors/register_section.cpp
@@ -191,4 +193,6 @@ if(VENDIMO_BUILD_TESTS)
         PROPERTIES RESOURCE_LOCK maintenance_switch)
     vendimo_app_backend_test(notifications_sheet_test
                              tests/features/notifications/notifications_sheet_test.cpp)
+    vendimo_app_backend_test(products_repository_test
+                             tests/features/products/data/products_repository_test.cpp)
 endif()
