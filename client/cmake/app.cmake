@@ -191,6 +191,10 @@ if(VENDIMO_BUILD_TESTS)
     set_tests_properties(client.auth_gate_test client.sign_up_test client.login_form_test
         pictures.login_form_test
         PROPERTIES RESOURCE_LOCK maintenance_switch)
+    vendimo_app_backend_test(registers_test tests/features/sectors/registers_test.cpp)
+    vendimo_app_backend_test(suppliers_test tests/features/suppliers/suppliers_test.cpp)
+    vendimo_client_pictures(registers_test BACKEND)
+    vendimo_client_pictures(suppliers_test BACKEND)
     vendimo_app_backend_test(notifications_sheet_test
                              tests/features/notifications/notifications_sheet_test.cpp)
     vendimo_app_backend_test(products_repository_test

@@ -1,5 +1,7 @@
 #include "features/sectors/sectors_page.h"
 
+#include "app/theme/app_colors.h"
+#include "app/theme/app_typography.h"
 #include "features/sectors/data/sectors_repository.h"
 #include "features/sectors/register_section.h"
 #include "shared/errors/map_error.h"
@@ -12,8 +14,6 @@
 #include "shared/widgets/load_error_view.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
-#include "app/theme/app_colors.h"
-#include "app/theme/app_typography.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -168,20 +168,20 @@ QWidget *SectorsPage::makeRow(const Sector &sector)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     if (!sector.isActive()) {
-        QLabel *inactive = makeTextLabel(QStringLiteral("Inativo"), TextStyle::LabelMedium,
-                                         AppColors::error);
+        QLabel *inactive
+            = makeTextLabel(QStringLiteral("Inativo"), TextStyle::LabelMedium, AppColors::error);
         inactive->setContentsMargins(0, 0, 8, 0);
         layout->addWidget(inactive);
     }
-    IconButton *editButton = RegisterSection::makeAction(QStringLiteral("edit"),
-                                                         QStringLiteral("Editar"));
+    IconButton *editButton
+        = RegisterSection::makeAction(QStringLiteral("edit"), QStringLiteral("Editar"));
     IconButton *statusButton
         = sector.isActive()
               ? RegisterSection::makeAction(QStringLiteral("visibility_off"),
                                             QStringLiteral("Inativar"))
               : RegisterSection::makeAction(QStringLiteral("visibility"), QStringLiteral("Ativar"));
-    IconButton *deleteButton = RegisterSection::makeAction(QStringLiteral("delete"),
-                                                           QStringLiteral("Excluir"));
+    IconButton *deleteButton
+        = RegisterSection::makeAction(QStringLiteral("delete"), QStringLiteral("Excluir"));
     layout->addWidget(editButton);
     layout->addWidget(statusButton);
     layout->addWidget(deleteButton);
@@ -217,11 +217,9 @@ QCoro::Task<void> SectorsPage::write(QCoro::Task<void> work)
 QCoro::Task<void> SectorsPage::add(bool productSector)
 {
     QPointer<SectorsPage> self(this);
-    const std::optional<QString> name = co_await askSectorName(
-        this,
-        productSector ? QStringLiteral("Novo setor de produto")
-                      : QStringLiteral("Novo setor de retirada"),
-        QString());
+    const QString title = productSector ? QStringLiteral("Novo setor de produto")
+                                        : QStringLiteral("Novo setor de retirada");
+    const std::optional<QString> name = co_await askSectorName(this, title, QString());
     if (!self || !name || name->isEmpty())
         co_return;
     // Without a session context there is no organization to create the sector in.
@@ -238,14 +236,13 @@ QCoro::Task<void> SectorsPage::edit(Sector sector)
         = co_await askSectorName(this, QStringLiteral("Editar setor"), sector.name);
     if (!self || !name || name->isEmpty())
         co_return;
-    co_await write(
-        m_repository->update(sector.id, sector.isProductSector, *name, sector.status));
+    co_await write(m_repository->update(sector.id, sector.isProductSector, *name, sector.status));
 }
 
 QCoro::Task<void> SectorsPage::toggleStatus(Sector sector)
 {
-    const QString status = sector.isActive() ? QStringLiteral("inactive")
-                                             : QStringLiteral("active");
+    const QString status
+        = sector.isActive() ? QStringLiteral("inactive") : QStringLiteral("active");
     co_await write(m_repository->update(sector.id, sector.isProductSector, sector.name, status));
 }
 
@@ -257,9 +254,9 @@ QCoro::Task<void> SectorsPage::remove(Sector sector)
               ? QStringLiteral("Produtos deste setor ficarão sem setor. Esta ação não pode ser "
                                "desfeita.")
               : QStringLiteral("Esta ação não pode ser desfeita.");
-    const bool confirmed = co_await AlertDialog::confirm(
-        this, QStringLiteral("Excluir \"%1\"?").arg(sector.name), message,
-        QStringLiteral("Excluir"), true);
+    const bool confirmed
+        = co_await AlertDialog::confirm(this, QStringLiteral("Excluir \"%1\"?").arg(sector.name),
+                                        message, QStringLiteral("Excluir"), true);
     if (!self || !confirmed)
         co_return;
     co_await write(m_repository->remove(sector.id, sector.isProductSector));

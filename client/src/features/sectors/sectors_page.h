@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shared/navigation/page.h"
 #include "shared/models/catalog_registers.h"
+#include "shared/navigation/page.h"
 
 #include <QCoroTask>
 #include <QList>

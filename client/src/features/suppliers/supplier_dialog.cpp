@@ -30,8 +30,8 @@ std::optional<QString> optionalText(const TextField *field)
 
 } // namespace
 
-SupplierDialog::SupplierDialog(QWidget *context, const QString &organizationId,
-                               PhotoPicker &picker, const std::optional<Supplier> &supplier)
+SupplierDialog::SupplierDialog(QWidget *context, const QString &organizationId, PhotoPicker &picker,
+                               const std::optional<Supplier> &supplier)
     : MaterialDialog(context, supplier ? QStringLiteral("Editar fornecedor")
                                        : QStringLiteral("Novo fornecedor"))
 {
@@ -50,8 +50,7 @@ SupplierDialog::SupplierDialog(QWidget *context, const QString &organizationId,
     m_address = makeField(QStringLiteral("Endereço"), 200);
     m_notes = makeField(QStringLiteral("Observações"), 500);
     layout->addWidget(m_photo, 0, Qt::AlignHCenter);
-    for (TextField *field :
-         {m_name, m_tradeName, m_document, m_phone, m_email, m_address, m_notes})
+    for (TextField *field : {m_name, m_tradeName, m_document, m_phone, m_email, m_address, m_notes})
         layout->addWidget(field);
 
     if (supplier) {
@@ -89,9 +88,10 @@ SupplierDialog::SupplierDialog(QWidget *context, const QString &organizationId,
     QTimer::singleShot(0, m_name->lineEdit(), qOverload<>(&QWidget::setFocus));
 }
 
-QCoro::Task<std::optional<SupplierFormData>>
-SupplierDialog::ask(QWidget *context, QString organizationId, PhotoPicker &picker,
-                    std::optional<Supplier> supplier)
+QCoro::Task<std::optional<SupplierFormData>> SupplierDialog::ask(QWidget *context,
+                                                                 QString organizationId,
+                                                                 PhotoPicker &picker,
+                                                                 std::optional<Supplier> supplier)
 {
     auto *dialog = new SupplierDialog(context, organizationId, picker, supplier);
     const QVariant result = co_await dialog->open();
@@ -115,16 +115,16 @@ bool SupplierDialog::validate()
 
 SupplierFormData SupplierDialog::formData() const
 {
-    SupplierFormData data;
-    data.fields.name = m_name->text().trimmed();
-    data.fields.tradeName = optionalText(m_tradeName);
-    data.fields.document = sanitizeDocument(m_document->text());
-    data.fields.phone = optionalText(m_phone);
-    data.fields.email = optionalText(m_email);
-    data.fields.address = optionalText(m_address);
-    data.fields.notes = optionalText(m_notes);
-    data.photoPath = m_photoPath;
-    return data;
+    SupplierFormData result;
+    result.fields.name = m_name->text().trimmed();
+    result.fields.tradeName = optionalText(m_tradeName);
+    result.fields.document = sanitizeDocument(m_document->text());
+    result.fields.phone = optionalText(m_phone);
+    result.fields.email = optionalText(m_email);
+    result.fields.address = optionalText(m_address);
+    result.fields.notes = optionalText(m_notes);
+    result.photoPath = m_photoPath;
+    return result;
 }
 
 void SupplierDialog::onSaveClicked()

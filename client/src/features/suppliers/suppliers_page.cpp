@@ -1,9 +1,9 @@
 #include "features/suppliers/suppliers_page.h"
 
-#include "features/suppliers/data/suppliers_repository.h"
-#include "features/suppliers/supplier_dialog.h"
 #include "app/theme/app_colors.h"
 #include "app/theme/app_typography.h"
+#include "features/suppliers/data/suppliers_repository.h"
+#include "features/suppliers/supplier_dialog.h"
 #include "shared/errors/map_error.h"
 #include "shared/providers/session_provider.h"
 #include "shared/services/default_photo_picker.h"
@@ -33,15 +33,15 @@ namespace {
 
 enum Body { Rows, Failed };
 
-const QString editKey = QStringLiteral("edit");
-const QString statusKey = QStringLiteral("status");
-const QString deleteKey = QStringLiteral("delete");
+constexpr QLatin1String editKey{"edit"};
+constexpr QLatin1String statusKey{"status"};
+constexpr QLatin1String deleteKey{"delete"};
 
 } // namespace
 
 SuppliersPage::SuppliersPage(SessionProvider &session,
-                             std::shared_ptr<SuppliersRepository> repository,
-                             PhotoPicker *picker, QWidget *parent)
+                             std::shared_ptr<SuppliersRepository> repository, PhotoPicker *picker,
+                             QWidget *parent)
     : Page(parent)
     , m_session(session)
     , m_repository(repository ? std::move(repository) : std::make_shared<SuppliersRepository>())
@@ -55,9 +55,9 @@ SuppliersPage::SuppliersPage(SessionProvider &session,
 
     if (!m_session.hasPermission(QStringLiteral("manage_suppliers"))) {
         layout->addStretch(1);
-        layout->addWidget(makeTextLabel(QStringLiteral("Sem permissão para gerenciar fornecedores."),
-                                        TextStyle::BodyLarge, AppColors::onSurfaceVariant,
-                                        LabelFlag::Centred | LabelFlag::WordWrap));
+        layout->addWidget(makeTextLabel(
+            QStringLiteral("Sem permissão para gerenciar fornecedores."), TextStyle::BodyLarge,
+            AppColors::onSurfaceVariant, LabelFlag::Centred | LabelFlag::WordWrap));
         layout->addStretch(1);
         return;
     }
@@ -112,8 +112,8 @@ SuppliersPage::SuppliersPage(SessionProvider &session,
 QString SuppliersPage::rowSubtitle(const Supplier &supplier)
 {
     QStringList parts;
-    for (const std::optional<QString> &part : {supplier.document, supplier.tradeName,
-                                               supplier.phone}) {
+    for (const std::optional<QString> &part :
+         {supplier.document, supplier.tradeName, supplier.phone}) {
         if (part && !part->isEmpty())
             parts << *part;
     }
@@ -170,7 +170,8 @@ void SuppliersPage::showSuppliers()
         item.actions = {
             {editKey, QStringLiteral("edit"), QStringLiteral("Editar")},
             supplier.isActive()
-                ? ListAction{statusKey, QStringLiteral("visibility_off"), QStringLiteral("Inativar")}
+                ? ListAction{statusKey, QStringLiteral("visibility_off"),
+                             QStringLiteral("Inativar")}
                 : ListAction{statusKey, QStringLiteral("visibility"), QStringLiteral("Ativar")},
             {deleteKey, QStringLiteral("delete"), QStringLiteral("Excluir")},
         };
@@ -227,11 +228,11 @@ QCoro::Task<void> SuppliersPage::save(std::optional<Supplier> supplier)
 {
     QPointer<SuppliersPage> self(this);
     const std::shared_ptr<SuppliersRepository> repository = m_repository;
-    const QString organizationId = m_session.context() ? m_session.context()->organizationId()
-                                                       : QString();
-    const std::optional<SupplierFormData> data
+    const QString organizationId
+        = m_session.context() ? m_session.context()->organizationId() : QString();
+    const std::optional<SupplierFormData> form
         = co_await SupplierDialog::ask(this, organizationId, *m_picker, supplier);
-    if (!self || !data)
+    if (!self || !form)
         co_return;
 
     QString failure;
@@ -239,15 +240,15 @@ QCoro::Task<void> SuppliersPage::save(std::optional<Supplier> supplier)
         QString id;
         if (supplier) {
             id = supplier->id;
-            co_await repository->update(id, data->fields);
+            co_await repository->update(id, form->fields);
         } else {
-            id = co_await repository->create(data->fields);
+            id = co_await repository->create(form->fields);
         }
         // A supplier created without a photo, or edited without touching it, needs no call.
-        const bool photoChanged = supplier ? data->photoPath != supplier->photoPath
-                                           : data->photoPath.has_value();
+        const bool photoChanged
+            = supplier ? form->photoPath != supplier->photoPath : form->photoPath.has_value();
         if (photoChanged)
-            co_await repository->setPhoto(data->photoPath, id);
+            co_await repository->setPhoto(form->photoPath, id);
     } catch (...) {
         // What was saved before the failure stays saved; the reload shows it.
         failure = mapError(std::current_exception()).message();
@@ -260,11 +261,11 @@ QCoro::Task<void> SuppliersPage::toggleStatus(Supplier supplier)
 {
     QPointer<SuppliersPage> self(this);
     const std::shared_ptr<SuppliersRepository> repository = m_repository;
+    const QString status
+        = supplier.isActive() ? QStringLiteral("inactive") : QStringLiteral("active");
     QString failure;
     try {
-        co_await repository->setStatus(supplier.isActive() ? QStringLiteral("inactive")
-                                                           : QStringLiteral("active"),
-                                       supplier.id);
+        co_await repository->setStatus(status, supplier.id);
     } catch (...) {
         failure = mapError(std::current_exception()).message();
     }

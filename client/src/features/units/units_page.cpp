@@ -194,15 +194,15 @@ QWidget *UnitsPage::makeRow(const Unit &unit)
     auto *layout = new QHBoxLayout(actions);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    IconButton *editButton = RegisterSection::makeAction(QStringLiteral("edit"),
-                                                         QStringLiteral("Editar"));
+    IconButton *editButton
+        = RegisterSection::makeAction(QStringLiteral("edit"), QStringLiteral("Editar"));
     IconButton *statusButton
         = unit.isActive()
               ? RegisterSection::makeAction(QStringLiteral("visibility_off"),
                                             QStringLiteral("Inativar"))
               : RegisterSection::makeAction(QStringLiteral("visibility"), QStringLiteral("Ativar"));
-    IconButton *deleteButton = RegisterSection::makeAction(QStringLiteral("delete"),
-                                                           QStringLiteral("Excluir"));
+    IconButton *deleteButton
+        = RegisterSection::makeAction(QStringLiteral("delete"), QStringLiteral("Excluir"));
     layout->addWidget(editButton);
     layout->addWidget(statusButton);
     layout->addWidget(deleteButton);
@@ -257,8 +257,7 @@ QCoro::Task<void> UnitsPage::edit(Unit unit)
 
 QCoro::Task<void> UnitsPage::toggleStatus(Unit unit)
 {
-    const QString status = unit.isActive() ? QStringLiteral("inactive")
-                                           : QStringLiteral("active");
+    const QString status = unit.isActive() ? QStringLiteral("inactive") : QStringLiteral("active");
     co_await write(
         m_repository->update(unit.allowsDecimal, unit.id, unit.name, status, unit.symbol));
 }

@@ -271,8 +271,8 @@ QPair<QModelIndex, int> ItemList::actionAt(const QPoint &pos) const
     const QModelIndex index = m_view->indexAt(pos);
     if (!index.isValid())
         return {};
-    const int action = m_delegate->actionAt(m_view->visualRect(index), m_model->item(index.row()),
-                                            pos);
+    const int action
+        = m_delegate->actionAt(m_view->visualRect(index), m_model->item(index.row()), pos);
     return action < 0 ? QPair<QModelIndex, int>() : qMakePair(index, action);
 }
 

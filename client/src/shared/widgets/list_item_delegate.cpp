@@ -207,9 +207,8 @@ void ListItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 
     // The trailing column: the figure over the chips, or whichever of them there is, centred;
     // the row's action buttons, when it has any, come after it.
-    const int right = item.actions.isEmpty()
-                          ? row.right() + 1 - trailingPadding
-                          : actionRect(row, item.actions.size(), 0).left() - 4;
+    const int right = item.actions.isEmpty() ? row.right() + 1 - trailingPadding
+                                             : actionRect(row, item.actions.size(), 0).left() - 4;
     const int figureWidth = item.trailingText.isEmpty()
                                 ? 0
                                 : QFontMetrics(m_trailingFont).horizontalAdvance(item.trailingText);

@@ -3,6 +3,7 @@
 #include "features/suppliers/suppliers_page.h"
 #include "shared/errors/map_error.h"
 #include "shared/widgets/confirm_delete_dialog.h"
+#include "shared/widgets/dropdown_field.h"
 #include "shared/widgets/item_list.h"
 #include "shared/widgets/list_item_delegate.h"
 #include "shared/widgets/list_item_model.h"
@@ -87,8 +88,7 @@ public:
         calls << QStringLiteral("setStatus:%1:%2").arg(status, supplierId);
         co_return;
     }
-    QCoro::Task<void> setPhoto(std::optional<QString> photoPath,
-                               QString supplierId) const override
+    QCoro::Task<void> setPhoto(std::optional<QString> photoPath, QString supplierId) const override
     {
         calls << QStringLiteral("setPhoto:%1:%2")
                      .arg(photoPath.value_or(QStringLiteral("null")), supplierId);
@@ -127,8 +127,7 @@ private slots:
 
 private:
     SuppliersPage *openPage(std::shared_ptr<SuppliersRepository> repository);
-    template<typename Dialog>
-    Dialog *topDialog() const
+    template <typename Dialog> Dialog *topDialog() const
     {
         return qobject_cast<Dialog *>(ModalOverlay::topmost(m_window.get()));
     }
@@ -203,6 +202,7 @@ void SuppliersTest::searchMatchesNamesAndDocument()
     QStringList found = namesOf(runTask(SuppliersRepository().list(search, QString())));
     // The order among names that differ only in punctuation is the database collation's.
     found.sort();
+    expected.sort();
     QCOMPARE(found, expected);
 }
 
@@ -263,7 +263,8 @@ SuppliersPage *SuppliersTest::openPage(std::shared_ptr<SuppliersRepository> repo
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.get()))
         return nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(!page->isLoading(), 10000);
+    if (!QTest::qWaitFor([page] { return !page->isLoading(); }, 10000))
+        return nullptr;
     return page;
 }
 
@@ -282,15 +283,31 @@ void SuppliersTest::dialogRefusesBeforeAnyCall_data()
     QTest::addColumn<QString>("email");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("error");
-    QTest::newRow("one letter") << "A" << "" << "" << "name" << "Nome muito curto";
-    QTest::newRow("one letter among blanks") << "  B  " << "" << "" << "name"
+    QTest::newRow("one letter") << "A"
+                                << ""
+                                << ""
+                                << "name"
+                                << "Nome muito curto";
+    QTest::newRow("one letter among blanks") << "  B  "
+                                             << ""
+                                             << ""
+                                             << "name"
                                              << "Nome muito curto";
-    QTest::newRow("eleven digits, not a CPF") << "Atacado" << "12345678901" << "" << "document"
+    QTest::newRow("eleven digits, not a CPF") << "Atacado"
+                                              << "12345678901"
+                                              << ""
+                                              << "document"
                                               << "CPF/CNPJ inválido";
-    QTest::newRow("fourteen digits, not a CNPJ") << "Atacado" << "11222333000182" << ""
-                                                 << "document" << "CPF/CNPJ inválido";
-    QTest::newRow("e-mail without at sign") << "Atacado" << "" << "vendas.atacado.com"
-                                            << "email" << "E-mail inválido";
+    QTest::newRow("fourteen digits, not a CNPJ") << "Atacado"
+                                                 << "11222333000182"
+                                                 << ""
+                                                 << "document"
+                                                 << "CPF/CNPJ inválido";
+    QTest::newRow("e-mail without at sign") << "Atacado"
+                                            << ""
+                                            << "vendas.atacado.com"
+                                            << "email"
+                                            << "E-mail inválido";
 }
 
 void SuppliersTest::dialogRefusesBeforeAnyCall()
@@ -362,19 +379,19 @@ void SuppliersTest::deletingAsksForTheName()
     QTest::keyClicks(dialog->confirmationField()->lineEdit(), QStringLiteral(" central"));
     QVERIFY(dialog->deleteButton()->isEnabled());
     QTest::mouseClick(dialog->deleteButton(), Qt::LeftButton);
-    QTRY_COMPARE(repository->calls, (QStringList{QStringLiteral("list"),
-                                                 QStringLiteral("remove:s2"),
-                                                 QStringLiteral("list")}));
+    QTRY_COMPARE(
+        repository->calls,
+        (QStringList{QStringLiteral("list"), QStringLiteral("remove:s2"), QStringLiteral("list")}));
 }
 
 void SuppliersTest::editingWithoutTouchingThePhotoMakesNoPhotoCall()
 {
     auto repository = std::make_shared<StandInSuppliers>();
-    repository->rows = {supplierRow(
-        QStringLiteral("s1"), QStringLiteral("Laticínios Serra"),
-        {{QStringLiteral("document"), cnpj},
-         {QStringLiteral("phone"), QStringLiteral("(31) 3333-4444")},
-         {QStringLiteral("photo_path"), QStringLiteral("org/suppliers/serra.png")}})};
+    repository->rows = {
+        supplierRow(QStringLiteral("s1"), QStringLiteral("Laticínios Serra"),
+                    {{QStringLiteral("document"), cnpj},
+                     {QStringLiteral("phone"), QStringLiteral("(31) 3333-4444")},
+                     {QStringLiteral("photo_path"), QStringLiteral("org/suppliers/serra.png")}})};
     SuppliersPage *page = openPage(repository);
     QVERIFY(page);
     clickAction(page, 0, 0);
@@ -384,9 +401,9 @@ void SuppliersTest::editingWithoutTouchingThePhotoMakesNoPhotoCall()
     QCOMPARE(dialog->documentField()->text(), cnpj);
     dialog->phoneField()->setText(QStringLiteral("(31) 3333-5555"));
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-    QTRY_COMPARE(repository->calls, (QStringList{QStringLiteral("list"),
-                                                 QStringLiteral("update:s1"),
-                                                 QStringLiteral("list")}));
+    QTRY_COMPARE(
+        repository->calls,
+        (QStringList{QStringLiteral("list"), QStringLiteral("update:s1"), QStringLiteral("list")}));
     QCOMPARE(repository->lastFields->phone, QStringLiteral("(31) 3333-5555"));
 }
 
@@ -399,11 +416,10 @@ void SuppliersTest::memberWithoutThePermissionSeesOnlyTheSentence()
     auto *layout = new QVBoxLayout(m_window.get());
     auto *page = new SuppliersPage(m_session->provider(), repository, nullptr);
     layout->addWidget(page);
-    const bool sentenceShown = std::any_of(
-        page->findChildren<QLabel *>().cbegin(), page->findChildren<QLabel *>().cend(),
-        [](const QLabel *label) {
-            return label->text() == QStringLiteral("Sem permissão para gerenciar fornecedores.");
-        });
+    const QList<QLabel *> labels = page->findChildren<QLabel *>();
+    const bool sentenceShown = std::any_of(labels.cbegin(), labels.cend(), [](const QLabel *label) {
+        return label->text() == QStringLiteral("Sem permissão para gerenciar fornecedores.");
+    });
     m_session.reset();
     m_session = std::make_unique<SignedInSession>(m_owner, password);
     QVERIFY(sentenceShown);

@@ -34,15 +34,17 @@ QCoro::Task<void> SectorsRepository::update(QString id, bool productSector, QStr
                                             QString status) const
 {
     PostgrestQuery query = from(tableOf(productSector));
-    query.update(QJsonObject{{QStringLiteral("name"), name.trimmed()},
-                             {QStringLiteral("status"), status}})
+    query
+        .update(QJsonObject{{QStringLiteral("name"), name.trimmed()},
+                            {QStringLiteral("status"), status}})
         .eq(QStringLiteral("id"), id);
     co_await writeRows(std::move(query));
 }
 
 QCoro::Task<void> SectorsRepository::remove(QString sectorId, bool productSector) const
 {
-    co_await rpc<void>(QStringLiteral("delete_sector"),
-                       QJsonObject{{QStringLiteral("p_sector_id"), sectorId},
-                                   {QStringLiteral("p_is_product_sector"), productSector}});
+    // Built apart: GCC 12 miscompiles a braced list of literals inside a co_await.
+    const QJsonObject params{{QStringLiteral("p_sector_id"), sectorId},
+                             {QStringLiteral("p_is_product_sector"), productSector}};
+    co_await rpc<void>(QStringLiteral("delete_sector"), params);
 }

@@ -72,21 +72,24 @@ QCoro::Task<void> SuppliersRepository::update(QString supplierId, SupplierFields
 
 QCoro::Task<void> SuppliersRepository::setStatus(QString status, QString supplierId) const
 {
-    co_await rpc<void>(QStringLiteral("set_supplier_status"),
-                       QJsonObject{{QStringLiteral("p_supplier_id"), supplierId},
-                                   {QStringLiteral("p_status"), status}});
+    // Built apart: GCC 12 miscompiles a braced list of literals inside a co_await.
+    const QJsonObject params{{QStringLiteral("p_supplier_id"), supplierId},
+                             {QStringLiteral("p_status"), status}};
+    co_await rpc<void>(QStringLiteral("set_supplier_status"), params);
 }
 
 QCoro::Task<void> SuppliersRepository::setPhoto(std::optional<QString> photoPath,
                                                 QString supplierId) const
 {
-    co_await rpc<void>(QStringLiteral("set_supplier_photo"),
-                       QJsonObject{{QStringLiteral("p_supplier_id"), supplierId},
-                                   {QStringLiteral("p_photo_path"), optionalText(photoPath)}});
+    // Built apart: GCC 12 miscompiles a braced list of literals inside a co_await.
+    const QJsonObject params{{QStringLiteral("p_supplier_id"), supplierId},
+                             {QStringLiteral("p_photo_path"), optionalText(photoPath)}};
+    co_await rpc<void>(QStringLiteral("set_supplier_photo"), params);
 }
 
 QCoro::Task<void> SuppliersRepository::remove(QString supplierId) const
 {
-    co_await rpc<void>(QStringLiteral("delete_supplier_hard"),
-                       QJsonObject{{QStringLiteral("p_supplier_id"), supplierId}});
+    // Built apart: GCC 12 miscompiles a braced list of literals inside a co_await.
+    const QJsonObject params{{QStringLiteral("p_supplier_id"), supplierId}};
+    co_await rpc<void>(QStringLiteral("delete_supplier_hard"), params);
 }

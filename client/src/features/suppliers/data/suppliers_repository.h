@@ -13,13 +13,13 @@
 // possibly empty (the backend stores an empty one as none).
 struct SupplierFields
 {
-    QString name;
-    std::optional<QString> tradeName;
-    QString document;
-    std::optional<QString> phone;
-    std::optional<QString> email;
-    std::optional<QString> address;
-    std::optional<QString> notes;
+    QString name = {};
+    std::optional<QString> tradeName = {};
+    QString document = {};
+    std::optional<QString> phone = {};
+    std::optional<QString> email = {};
+    std::optional<QString> address = {};
+    std::optional<QString> notes = {};
 
     friend bool operator==(const SupplierFields &, const SupplierFields &) = default;
 };

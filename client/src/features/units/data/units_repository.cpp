@@ -27,8 +27,7 @@ QCoro::Task<QList<Unit>> UnitsRepository::list() const
     co_return units;
 }
 
-QCoro::Task<void> UnitsRepository::create(bool allowsDecimal, QString name,
-                                          QString organizationId,
+QCoro::Task<void> UnitsRepository::create(bool allowsDecimal, QString name, QString organizationId,
                                           std::optional<QString> symbol) const
 {
     PostgrestQuery query = from(QStringLiteral("units"));
@@ -43,16 +42,18 @@ QCoro::Task<void> UnitsRepository::update(bool allowsDecimal, QString id, QStrin
                                           QString status, std::optional<QString> symbol) const
 {
     PostgrestQuery query = from(QStringLiteral("units"));
-    query.update(QJsonObject{{QStringLiteral("name"), name.trimmed()},
-                             {QStringLiteral("symbol"), symbolValue(symbol)},
-                             {QStringLiteral("allows_decimal"), allowsDecimal},
-                             {QStringLiteral("status"), status}})
+    query
+        .update(QJsonObject{{QStringLiteral("name"), name.trimmed()},
+                            {QStringLiteral("symbol"), symbolValue(symbol)},
+                            {QStringLiteral("allows_decimal"), allowsDecimal},
+                            {QStringLiteral("status"), status}})
         .eq(QStringLiteral("id"), id);
     co_await writeRows(std::move(query));
 }
 
 QCoro::Task<void> UnitsRepository::remove(QString unitId) const
 {
-    co_await rpc<void>(QStringLiteral("delete_unit"),
-                       QJsonObject{{QStringLiteral("p_unit_id"), unitId}});
+    // Built apart: GCC 12 miscompiles a braced list of literals inside a co_await.
+    const QJsonObject params{{QStringLiteral("p_unit_id"), unitId}};
+    co_await rpc<void>(QStringLiteral("delete_unit"), params);
 }
