@@ -78,7 +78,9 @@ SupplierDialog::SupplierDialog(QWidget *context, const QString &organizationId, 
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     scroll->setWidget(content);
-    scroll->setMinimumHeight(qMin(content->sizeHint().height(), 420));
+    // The panel takes the fields' height when the window has room and scrolls them otherwise;
+    // a larger minimum would push the buttons over the fields in a short window.
+    scroll->setMinimumHeight(160);
     setContent(scroll);
     setPanelWidth(dialogWidth);
 
