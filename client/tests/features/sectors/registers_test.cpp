@@ -91,6 +91,7 @@ private slots:
     void refusedWritesChangeNothing();
     void sectorsPageAddsThroughItsDialog();
     void unitsPageOfANewOrganization();
+    void unitInUseIsRefusedInASnackBar();
     void renderPictures();
 
 private:
@@ -353,6 +354,43 @@ void RegistersTest::unitsPageOfANewOrganization()
         m_window.reset();
     }
     m_session = std::make_unique<SignedInSession>(m_owner, password);
+}
+
+void RegistersTest::unitInUseIsRefusedInASnackBar()
+{
+    runTask(UnitsRepository().create(false, QStringLiteral("Saco"), m_organizationId,
+                                     QStringLiteral("sc")));
+    const Unit bag = *unitNamed(runTask(UnitsRepository().list()), QStringLiteral("Saco"));
+    vendimo::test::sql("insert into public.products (organization_id, name, unit_id, sale_price) "
+                       "values ($1, 'Farinha 5 kg', $2, 0)",
+                       {testsupport::text(m_organizationId), testsupport::text(bag.id)});
+    auto *page = new UnitsPage(QStringLiteral("Unidades"), m_session->provider());
+    QWidget *window = host(page);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->isLoading(), 10000);
+    ListRow *row = nullptr;
+    for (QWidget *candidate : page->ownSection()->rows()) {
+        if (qobject_cast<ListRow *>(candidate)->title() == QStringLiteral("Saco (sc)"))
+            row = qobject_cast<ListRow *>(candidate);
+    }
+    QVERIFY(row);
+    IconButton *remove = nullptr;
+    for (IconButton *button : row->findChildren<IconButton *>()) {
+        if (button->toolTip() == QStringLiteral("Excluir"))
+            remove = button;
+    }
+    QVERIFY(remove);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    MaterialDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = qobject_cast<MaterialDialog *>(ModalOverlay::topmost(window))));
+    QCOMPARE(dialog->title(), QStringLiteral("Excluir \"Saco\"?"));
+    QSignalSpy finished(page, &UnitsPage::actionFinished);
+    QTest::mouseClick(buttonNamed(dialog, QStringLiteral("Excluir")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+    SnackBar *bar = SnackBarHost::of(window)->current();
+    QVERIFY(bar);
+    QCOMPARE(bar->message(),
+             QStringLiteral("Unidade em uso por produtos. Inative-a em vez de excluir."));
+    QVERIFY(unitNamed(runTask(UnitsRepository().list()), QStringLiteral("Saco")));
 }
 
 void RegistersTest::renderPictures()

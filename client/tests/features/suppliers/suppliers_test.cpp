@@ -8,6 +8,7 @@
 #include "shared/widgets/list_item_delegate.h"
 #include "shared/widgets/list_item_model.h"
 #include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/photo_field.h"
 #include "shared/widgets/text_field.h"
 
 #include "shared/widgets/ui_test_main.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -56,7 +58,7 @@ Supplier supplierRow(const QString &id, const QString &name, const QJsonObject &
 class StandInSuppliers : public SuppliersRepository
 {
 public:
-    QList<Supplier> rows;
+    mutable QList<Supplier> rows;
     // The operations are const, as the repository's are; what they record is not.
     mutable QStringList calls;
     mutable std::optional<SupplierFields> lastFields;
@@ -86,6 +88,10 @@ public:
     QCoro::Task<void> setStatus(QString status, QString supplierId) const override
     {
         calls << QStringLiteral("setStatus:%1:%2").arg(status, supplierId);
+        for (Supplier &supplier : rows) {
+            if (supplier.id == supplierId)
+                supplier.status = status;
+        }
         co_return;
     }
     QCoro::Task<void> setPhoto(std::optional<QString> photoPath, QString supplierId) const override
@@ -121,7 +127,9 @@ private slots:
     void dialogRefusesBeforeAnyCall();
     void newSupplierIsSavedTrimmed();
     void deletingAsksForTheName();
-    void editingWithoutTouchingThePhotoMakesNoPhotoCall();
+    void photoIsSavedOnlyWhenChanged_data();
+    void photoIsSavedOnlyWhenChanged();
+    void activatingUnderInactiveFilterDropsTheRow();
     void memberWithoutThePermissionSeesOnlyTheSentence();
     void renderPictures();
 
@@ -384,8 +392,23 @@ void SuppliersTest::deletingAsksForTheName()
         (QStringList{QStringLiteral("list"), QStringLiteral("remove:s2"), QStringLiteral("list")}));
 }
 
-void SuppliersTest::editingWithoutTouchingThePhotoMakesNoPhotoCall()
+void SuppliersTest::photoIsSavedOnlyWhenChanged_data()
 {
+    QTest::addColumn<QString>("photo");
+    QTest::addColumn<QStringList>("writes");
+    const QString update = QStringLiteral("update:s1");
+    QTest::newRow("untouched") << QStringLiteral("untouched") << QStringList{update};
+    QTest::newRow("removed") << QStringLiteral("removed")
+                             << QStringList{update, QStringLiteral("setPhoto:null:s1")};
+    QTest::newRow("replaced") << QStringLiteral("org/suppliers/nova.png")
+                              << QStringList{update,
+                                             QStringLiteral("setPhoto:org/suppliers/nova.png:s1")};
+}
+
+void SuppliersTest::photoIsSavedOnlyWhenChanged()
+{
+    QFETCH(QString, photo);
+    QFETCH(QStringList, writes);
     auto repository = std::make_shared<StandInSuppliers>();
     repository->rows = {
         supplierRow(QStringLiteral("s1"), QStringLiteral("Laticínios Serra"),
@@ -400,11 +423,38 @@ void SuppliersTest::editingWithoutTouchingThePhotoMakesNoPhotoCall()
     QCOMPARE(dialog->title(), QStringLiteral("Editar fornecedor"));
     QCOMPARE(dialog->documentField()->text(), cnpj);
     dialog->phoneField()->setText(QStringLiteral("(31) 3333-5555"));
+    // What the photo field reports once its upload or removal is done.
+    if (photo == QLatin1String("removed"))
+        emit dialog->photoField()->photoPathChanged(std::nullopt);
+    else if (photo != QLatin1String("untouched"))
+        emit dialog->photoField()->photoPathChanged(photo);
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-    QTRY_COMPARE(
-        repository->calls,
-        (QStringList{QStringLiteral("list"), QStringLiteral("update:s1"), QStringLiteral("list")}));
+    QTRY_COMPARE(repository->calls.size(), writes.size() + 2);
+    QCOMPARE(repository->calls.mid(1, writes.size()), writes);
     QCOMPARE(repository->lastFields->phone, QStringLiteral("(31) 3333-5555"));
+}
+
+void SuppliersTest::activatingUnderInactiveFilterDropsTheRow()
+{
+    auto repository = std::make_shared<StandInSuppliers>();
+    repository->rows = {
+        supplierRow(QStringLiteral("s1"), QStringLiteral("Laticínios Serra"),
+                    {{QStringLiteral("status"), QStringLiteral("inactive")}}),
+        supplierRow(QStringLiteral("s2"), QStringLiteral("Padaria Central"),
+                    {{QStringLiteral("status"), QStringLiteral("inactive")}}),
+    };
+    SuppliersPage *page = openPage(repository);
+    QVERIFY(page);
+    QCOMPARE(page->list()->model()->rowCount(), 0);
+    QCOMPARE(page->list()->emptyMessage(), QStringLiteral("Nenhum fornecedor encontrado"));
+    page->statusFilter()->setCurrentIndex(1);
+    QTRY_COMPARE(page->list()->model()->rowCount(), 2);
+    QSignalSpy finished(page, &SuppliersPage::actionFinished);
+    clickAction(page, 0, 1);
+    QTRY_COMPARE(finished.count(), 1);
+    QVERIFY(repository->calls.contains(QStringLiteral("setStatus:active:s1")));
+    QCOMPARE(page->list()->model()->rowCount(), 1);
+    QCOMPARE(page->suppliers().first().name, QStringLiteral("Padaria Central"));
 }
 
 void SuppliersTest::memberWithoutThePermissionSeesOnlyTheSentence()
