@@ -84,6 +84,8 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/sectors/data/sectors_repository.h
     ${VENDIMO_APP_ROOT}/src/features/sectors/register_section.cpp
     ${VENDIMO_APP_ROOT}/src/features/sectors/register_section.h
+    ${VENDIMO_APP_ROOT}/src/features/sectors/register_screen.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sectors/register_screen.h
     ${VENDIMO_APP_ROOT}/src/features/sectors/sectors_page.cpp
     ${VENDIMO_APP_ROOT}/src/features/sectors/sectors_page.h
     ${VENDIMO_APP_ROOT}/src/features/shell/main_shell.cpp

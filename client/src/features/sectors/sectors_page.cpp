@@ -7,12 +7,8 @@
 #include "shared/errors/map_error.h"
 #include "shared/providers/session_provider.h"
 #include "shared/widgets/alert_dialog.h"
-#include "shared/widgets/app_bar.h"
-#include "shared/widgets/circular_progress.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/list_row.h"
-#include "shared/widgets/load_error_view.h"
-#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
 #include "shared/widgets/text_label.h"
 
@@ -20,15 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
-#include <QShortcut>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-
-enum Body { Loading, Failed, Loaded };
 
 // "Novo setor de produto" and its siblings: one autofocused name field. The trimmed name, or
 // none when the dialog was left without saving.
@@ -56,53 +47,18 @@ QCoro::Task<std::optional<QString>> askSectorName(QWidget *context, QString titl
 
 SectorsPage::SectorsPage(QString title, SessionProvider &session,
                          std::shared_ptr<SectorsRepository> repository, QWidget *parent)
-    : Page(parent)
+    : RegisterScreen(title, parent)
     , m_session(session)
     , m_repository(repository ? std::move(repository) : std::make_shared<SectorsRepository>())
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new AppBar(title, this));
-
-    m_stack = new QStackedWidget(this);
-    auto *progress = new CircularProgress;
-    progress->setDiameter(40);
-    auto *loadingPage = new QWidget;
-    auto *loadingLayout = new QVBoxLayout(loadingPage);
-    loadingLayout->addWidget(progress, 0, Qt::AlignCenter);
-    m_stack->addWidget(loadingPage);
-    m_error = new LoadErrorView(QString(), [this] { load(); });
-    m_stack->addWidget(m_error);
-
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The sections sit on the page's own background.
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto *body = new QVBoxLayout(content);
-    body->setContentsMargins(16, 16, 16, 24);
-    body->setSpacing(24);
     m_products = new RegisterSection(QStringLiteral("Setores de produto"),
                                      QStringLiteral("Classificam os produtos no catálogo"), true);
     m_withdrawals = new RegisterSection(QStringLiteral("Setores de retirada"),
                                         QStringLiteral("Classificam as saídas/retiradas"), true);
-    body->addWidget(m_products);
-    body->addWidget(m_withdrawals);
-    body->addStretch(1);
-    scroll->setWidget(content);
-    m_stack->addWidget(scroll);
-    layout->addWidget(m_stack, 1);
-
+    addSection(m_products);
+    addSection(m_withdrawals);
     connect(m_products, &RegisterSection::addClicked, this, [this] { add(true); });
     connect(m_withdrawals, &RegisterSection::addClicked, this, [this] { add(false); });
-    // The desktop's pull-to-refresh.
-    auto *refresh = new QShortcut(QKeySequence::Refresh, this);
-    connect(refresh, &QShortcut::activated, this, [this] { load(); });
-
     load();
 }
 
@@ -115,8 +71,7 @@ QCoro::Task<void> SectorsPage::load()
 {
     QPointer<SectorsPage> self(this);
     const std::shared_ptr<SectorsRepository> repository = m_repository;
-    m_loading = true;
-    m_stack->setCurrentIndex(Loading);
+    showLoading();
 
     // Both reads run at once; each is awaited, so neither outlives the page's interest.
     QCoro::Task<QList<Sector>> productsRead = repository->list(true);
@@ -137,15 +92,12 @@ QCoro::Task<void> SectorsPage::load()
     }
     if (!self)
         co_return;
-    m_loading = false;
     if (failure) {
-        m_error->setMessage(mapError(failure).message());
-        m_stack->setCurrentIndex(Failed);
+        showFailure(mapError(failure).message());
     } else {
         showSectors(products, withdrawals);
-        m_stack->setCurrentIndex(Loaded);
+        showSections();
     }
-    emit loaded();
 }
 
 void SectorsPage::showSectors(const QList<Sector> &products, const QList<Sector> &withdrawals)
@@ -192,28 +144,6 @@ QWidget *SectorsPage::makeRow(const Sector &sector)
     return row;
 }
 
-QCoro::Task<void> SectorsPage::write(QCoro::Task<void> work)
-{
-    QPointer<SectorsPage> self(this);
-    // The work runs in the repository, which must outlive it even when the page goes.
-    const std::shared_ptr<SectorsRepository> repository = m_repository;
-    QString failure;
-    try {
-        co_await work;
-    } catch (...) {
-        failure = mapError(std::current_exception()).message();
-    }
-    if (!self)
-        co_return;
-    if (failure.isEmpty()) {
-        co_await load();
-    } else {
-        SnackBar::showMessage(this, failure);
-    }
-    if (self)
-        emit actionFinished();
-}
-
 QCoro::Task<void> SectorsPage::add(bool productSector)
 {
     QPointer<SectorsPage> self(this);
@@ -226,7 +156,8 @@ QCoro::Task<void> SectorsPage::add(bool productSector)
     if (!m_session.context())
         co_return;
     co_await write(
-        m_repository->create(productSector, *name, m_session.context()->organizationId()));
+        m_repository->create(productSector, *name, m_session.context()->organizationId()),
+        m_repository);
 }
 
 QCoro::Task<void> SectorsPage::edit(Sector sector)
@@ -236,14 +167,16 @@ QCoro::Task<void> SectorsPage::edit(Sector sector)
         = co_await askSectorName(this, QStringLiteral("Editar setor"), sector.name);
     if (!self || !name || name->isEmpty())
         co_return;
-    co_await write(m_repository->update(sector.id, sector.isProductSector, *name, sector.status));
+    co_await write(m_repository->update(sector.id, sector.isProductSector, *name, sector.status),
+                   m_repository);
 }
 
 QCoro::Task<void> SectorsPage::toggleStatus(Sector sector)
 {
     const QString status
         = sector.isActive() ? QStringLiteral("inactive") : QStringLiteral("active");
-    co_await write(m_repository->update(sector.id, sector.isProductSector, sector.name, status));
+    co_await write(m_repository->update(sector.id, sector.isProductSector, sector.name, status),
+                   m_repository);
 }
 
 QCoro::Task<void> SectorsPage::remove(Sector sector)
@@ -259,5 +192,5 @@ QCoro::Task<void> SectorsPage::remove(Sector sector)
                                         message, QStringLiteral("Excluir"), true);
     if (!self || !confirmed)
         co_return;
-    co_await write(m_repository->remove(sector.id, sector.isProductSector));
+    co_await write(m_repository->remove(sector.id, sector.isProductSector), m_repository);
 }

@@ -6,27 +6,18 @@
 #include "shared/errors/map_error.h"
 #include "shared/providers/session_provider.h"
 #include "shared/widgets/alert_dialog.h"
-#include "shared/widgets/app_bar.h"
-#include "shared/widgets/circular_progress.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/list_row.h"
-#include "shared/widgets/load_error_view.h"
 #include "shared/widgets/material_switch.h"
-#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_field.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
-#include <QShortcut>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-
-enum Body { Loading, Failed, Loaded };
 
 struct UnitInput
 {
@@ -84,53 +75,18 @@ QCoro::Task<std::optional<UnitInput>> askUnit(QWidget *context, std::optional<Un
 
 UnitsPage::UnitsPage(QString title, SessionProvider &session,
                      std::shared_ptr<UnitsRepository> repository, QWidget *parent)
-    : Page(parent)
+    : RegisterScreen(title, parent)
     , m_session(session)
     , m_repository(repository ? std::move(repository) : std::make_shared<UnitsRepository>())
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new AppBar(title, this));
-
-    m_stack = new QStackedWidget(this);
-    auto *progress = new CircularProgress;
-    progress->setDiameter(40);
-    auto *loadingPage = new QWidget;
-    auto *loadingLayout = new QVBoxLayout(loadingPage);
-    loadingLayout->addWidget(progress, 0, Qt::AlignCenter);
-    m_stack->addWidget(loadingPage);
-    m_error = new LoadErrorView(QString(), [this] { load(); });
-    m_stack->addWidget(m_error);
-
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The sections sit on the page's own background.
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto *body = new QVBoxLayout(content);
-    body->setContentsMargins(16, 16, 16, 24);
-    body->setSpacing(24);
     m_own = new RegisterSection(QStringLiteral("Unidades da organização"),
                                 QStringLiteral("Criadas pela sua equipe"), true);
     m_standard = new RegisterSection(
         QStringLiteral("Unidades padrão"),
         QStringLiteral("Disponíveis para todas as organizações e somente leitura."), false);
-    body->addWidget(m_own);
-    body->addWidget(m_standard);
-    body->addStretch(1);
-    scroll->setWidget(content);
-    m_stack->addWidget(scroll);
-    layout->addWidget(m_stack, 1);
-
+    addSection(m_own);
+    addSection(m_standard);
     connect(m_own, &RegisterSection::addClicked, this, [this] { add(); });
-    // The desktop's pull-to-refresh.
-    auto *refresh = new QShortcut(QKeySequence::Refresh, this);
-    connect(refresh, &QShortcut::activated, this, [this] { load(); });
-
     load();
 }
 
@@ -147,8 +103,7 @@ QCoro::Task<void> UnitsPage::load()
 {
     QPointer<UnitsPage> self(this);
     const std::shared_ptr<UnitsRepository> repository = m_repository;
-    m_loading = true;
-    m_stack->setCurrentIndex(Loading);
+    showLoading();
     QList<Unit> units;
     QString failure;
     try {
@@ -158,15 +113,12 @@ QCoro::Task<void> UnitsPage::load()
     }
     if (!self)
         co_return;
-    m_loading = false;
     if (!failure.isEmpty()) {
-        m_error->setMessage(failure);
-        m_stack->setCurrentIndex(Failed);
+        showFailure(failure);
     } else {
         showUnits(units);
-        m_stack->setCurrentIndex(Loaded);
+        showSections();
     }
-    emit loaded();
 }
 
 void UnitsPage::showUnits(const QList<Unit> &units)
@@ -213,27 +165,6 @@ QWidget *UnitsPage::makeRow(const Unit &unit)
     return row;
 }
 
-QCoro::Task<void> UnitsPage::write(QCoro::Task<void> work)
-{
-    QPointer<UnitsPage> self(this);
-    // The work runs in the repository, which must outlive it even when the page goes.
-    const std::shared_ptr<UnitsRepository> repository = m_repository;
-    QString failure;
-    try {
-        co_await work;
-    } catch (...) {
-        failure = mapError(std::current_exception()).message();
-    }
-    if (!self)
-        co_return;
-    if (failure.isEmpty())
-        co_await load();
-    else
-        SnackBar::showMessage(this, failure);
-    if (self)
-        emit actionFinished();
-}
-
 QCoro::Task<void> UnitsPage::add()
 {
     QPointer<UnitsPage> self(this);
@@ -242,7 +173,8 @@ QCoro::Task<void> UnitsPage::add()
     if (!self || !input || !m_session.context())
         co_return;
     co_await write(m_repository->create(input->allowsDecimal, input->name,
-                                        m_session.context()->organizationId(), input->symbol));
+                                        m_session.context()->organizationId(), input->symbol),
+                   m_repository);
 }
 
 QCoro::Task<void> UnitsPage::edit(Unit unit)
@@ -252,14 +184,16 @@ QCoro::Task<void> UnitsPage::edit(Unit unit)
     if (!self || !input)
         co_return;
     co_await write(m_repository->update(input->allowsDecimal, unit.id, input->name, unit.status,
-                                        input->symbol));
+                                        input->symbol),
+                   m_repository);
 }
 
 QCoro::Task<void> UnitsPage::toggleStatus(Unit unit)
 {
     const QString status = unit.isActive() ? QStringLiteral("inactive") : QStringLiteral("active");
     co_await write(
-        m_repository->update(unit.allowsDecimal, unit.id, unit.name, status, unit.symbol));
+        m_repository->update(unit.allowsDecimal, unit.id, unit.name, status, unit.symbol),
+        m_repository);
 }
 
 QCoro::Task<void> UnitsPage::remove(Unit unit)
@@ -272,5 +206,5 @@ QCoro::Task<void> UnitsPage::remove(Unit unit)
         QStringLiteral("Excluir"), true);
     if (!self || !confirmed)
         co_return;
-    co_await write(m_repository->remove(unit.id));
+    co_await write(m_repository->remove(unit.id), m_repository);
 }

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "features/sectors/register_screen.h"
 #include "shared/models/catalog_registers.h"
-#include "shared/navigation/page.h"
 
 #include <QCoroTask>
 #include <QList>
 
 #include <memory>
 
-class LoadErrorView;
-class QStackedWidget;
 class RegisterSection;
 class SessionProvider;
 class UnitsRepository;
@@ -18,7 +16,7 @@ class UnitsRepository;
 // edited, switched between active and inactive and deleted here, above the backend's standard
 // units, which are shown read-only. The hub decides who may open it; the backend refuses the
 // writes of anyone else.
-class UnitsPage : public Page
+class UnitsPage : public RegisterScreen
 {
     Q_OBJECT
 
@@ -27,13 +25,10 @@ public:
     UnitsPage(QString title, SessionProvider &session,
               std::shared_ptr<UnitsRepository> repository = {}, QWidget *parent = nullptr);
 
-    // Reads the units again; never throws.
-    QCoro::Task<void> load();
+    QCoro::Task<void> load() override;
 
-    bool isLoading() const { return m_loading; }
     RegisterSection *ownSection() const { return m_own; }
     RegisterSection *standardSection() const { return m_standard; }
-    LoadErrorView *loadError() const { return m_error; }
 
     // The row actions, as their buttons run them; failures end in a snack bar.
     QCoro::Task<void> add();
@@ -44,22 +39,12 @@ public:
     // "Permite decimal" or "Somente inteiro", and " • Inativa" for an inactive unit.
     static QString rowSubtitle(const Unit &unit);
 
-signals:
-    void loaded();
-    // An action finished (successfully or not) and the screen shows its outcome.
-    void actionFinished();
-
 private:
     QWidget *makeRow(const Unit &unit);
     void showUnits(const QList<Unit> &units);
-    // Runs one write and reloads; a failure goes to a snack bar.
-    QCoro::Task<void> write(QCoro::Task<void> work);
 
     SessionProvider &m_session;
     std::shared_ptr<UnitsRepository> m_repository;
-    QStackedWidget *m_stack = nullptr;
-    LoadErrorView *m_error = nullptr;
     RegisterSection *m_own = nullptr;
     RegisterSection *m_standard = nullptr;
-    bool m_loading = false;
 };
