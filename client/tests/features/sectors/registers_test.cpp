@@ -3,9 +3,12 @@
 #include "features/sectors/sectors_page.h"
 #include "features/units/data/units_repository.h"
 #include "features/units/units_page.h"
+#include "shared/errors/backend_error.h"
 #include "shared/errors/map_error.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/list_row.h"
+#include "shared/widgets/load_error_view.h"
+#include "shared/widgets/material_button.h"
 #include "shared/widgets/material_dialog.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/snack_bar.h"
@@ -72,6 +75,24 @@ QString failureOf(QCoro::Task<void> task)
     return {};
 }
 
+// Fails its first read of each kind, as a backend that refused or timed out, then answers.
+class FailingOnceSectors : public SectorsRepository
+{
+public:
+    mutable int reads = 0;
+
+    QCoro::Task<QList<Sector>> list(bool productSector) const override
+    {
+        if (++reads <= 2)
+            throw BackendError(QStringLiteral("ERR_PERMISSION_DENIED"), QStringLiteral("P0001"));
+        Sector sector;
+        sector.id = QStringLiteral("s1");
+        sector.name = QStringLiteral("Açougue");
+        sector.isProductSector = productSector;
+        co_return QList<Sector>{sector};
+    }
+};
+
 } // namespace
 
 // Sectors and units against the real backend: the repositories' writes and the backend's
@@ -92,6 +113,7 @@ private slots:
     void sectorsPageAddsThroughItsDialog();
     void unitsPageOfANewOrganization();
     void unitInUseIsRefusedInASnackBar();
+    void failedLoadOffersARetry();
     void renderPictures();
 
 private:
@@ -391,6 +413,22 @@ void RegistersTest::unitInUseIsRefusedInASnackBar()
     QCOMPARE(bar->message(),
              QStringLiteral("Unidade em uso por produtos. Inative-a em vez de excluir."));
     QVERIFY(unitNamed(runTask(UnitsRepository().list()), QStringLiteral("Saco")));
+}
+
+void RegistersTest::failedLoadOffersARetry()
+{
+    auto repository = std::make_shared<FailingOnceSectors>();
+    auto *page = new SectorsPage(QStringLiteral("Setores"), m_session->provider(), repository);
+    host(page);
+    QTRY_VERIFY(!page->isLoading());
+    QVERIFY(page->loadError()->isVisible());
+    QCOMPARE(page->loadError()->message(), refused);
+
+    QTest::mouseClick(page->loadError()->retryButton(), Qt::LeftButton);
+    QTRY_VERIFY(!page->isLoading());
+    QVERIFY(!page->loadError()->isVisible());
+    QCOMPARE(rowTitles(page->section(true)), QStringList{QStringLiteral("Açougue")});
+    QCOMPARE(rowTitles(page->section(false)), QStringList{QStringLiteral("Açougue")});
 }
 
 void RegistersTest::renderPictures()
