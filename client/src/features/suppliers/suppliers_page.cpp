@@ -18,12 +18,10 @@
 #include "shared/widgets/photo_thumbnail_source.h"
 #include "shared/widgets/sliding_search_bar.h"
 #include "shared/widgets/snack_bar.h"
-#include "shared/widgets/text_field.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -91,7 +89,6 @@ SuppliersPage::SuppliersPage(SessionProvider &session,
     m_list->setEmptyState(QStringLiteral("local_shipping"),
                           QStringLiteral("Nenhum fornecedor encontrado"));
     m_list->delegate()->setSubtitleLines(1);
-    m_list->setSearchBuddy(m_search->field()->lineEdit());
     connect(m_list, &ItemList::activated, this, [this](const QVariant &id) {
         if (const std::optional<Supplier> supplier = supplierOf(id))
             save(*supplier);
