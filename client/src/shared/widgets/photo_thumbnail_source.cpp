@@ -7,6 +7,15 @@
 
 void PhotoThumbnailSource::request(const QString &path)
 {
+    // Rows without a photo of their own show a placeholder compiled into the program.
+    if (path.startsWith(QLatin1String("assets/"))) {
+        const QImage picture = RemoteImageLoader::asset(path).toImage();
+        if (picture.isNull())
+            emit failed(path);
+        else
+            emit loaded(path, picture);
+        return;
+    }
     load(path);
 }
 
