@@ -78,6 +78,17 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/notifications/data/visible_queue.h
     ${VENDIMO_APP_ROOT}/src/features/notifications/notifications_sheet.cpp
     ${VENDIMO_APP_ROOT}/src/features/notifications/notifications_sheet.h
+    ${VENDIMO_APP_ROOT}/src/features/promotions/data/promotion_form_data.h
+    ${VENDIMO_APP_ROOT}/src/features/promotions/data/promotions_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/promotions/data/promotions_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/promotions/product_multi_select.cpp
+    ${VENDIMO_APP_ROOT}/src/features/promotions/product_multi_select.h
+    ${VENDIMO_APP_ROOT}/src/features/promotions/promotion_dialog.cpp
+    ${VENDIMO_APP_ROOT}/src/features/promotions/promotion_dialog.h
+    ${VENDIMO_APP_ROOT}/src/features/promotions/promotion_texts.cpp
+    ${VENDIMO_APP_ROOT}/src/features/promotions/promotion_texts.h
+    ${VENDIMO_APP_ROOT}/src/features/promotions/promotions_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/promotions/promotions_page.h
     ${VENDIMO_APP_ROOT}/src/features/shell/main_shell.cpp
     ${VENDIMO_APP_ROOT}/src/features/shell/main_shell.h
     ${VENDIMO_APP_ROOT}/src/features/shell/placeholder_page.cpp
@@ -152,8 +163,9 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_app_test(session_error_page_test tests/features/auth/session_error_page_test.cpp)
     vendimo_app_test(tutorial_test tests/features/tutorial/tutorial_test.cpp)
     vendimo_app_test(resend_code_controller_test tests/features/auth/resend_code_controller_test.cpp)
+    vendimo_app_test(promotion_dialog_test tests/features/promotions/promotion_dialog_test.cpp)
     foreach(pictures vendimo_app_test update_gate_test main_shell_test session_error_page_test
-                     tutorial_test)
+                     tutorial_test promotion_dialog_test)
         vendimo_client_pictures(${pictures})
     endforeach()
 
@@ -175,4 +187,6 @@ if(VENDIMO_BUILD_TESTS)
         PROPERTIES RESOURCE_LOCK maintenance_switch)
     vendimo_app_backend_test(notifications_sheet_test
                              tests/features/notifications/notifications_sheet_test.cpp)
+    vendimo_app_backend_test(promotions_page_test tests/features/promotions/promotions_page_test.cpp)
+    vendimo_client_pictures(promotions_page_test BACKEND)
 endif()
