@@ -78,6 +78,8 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/notifications/data/visible_queue.h
     ${VENDIMO_APP_ROOT}/src/features/notifications/notifications_sheet.cpp
     ${VENDIMO_APP_ROOT}/src/features/notifications/notifications_sheet.h
+    ${VENDIMO_APP_ROOT}/src/features/products/data/products_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/products/data/products_repository.h
     ${VENDIMO_APP_ROOT}/src/features/promotions/data/promotion_form_data.h
     ${VENDIMO_APP_ROOT}/src/features/promotions/data/promotions_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/promotions/data/promotions_repository.h
@@ -187,6 +189,8 @@ if(VENDIMO_BUILD_TESTS)
         PROPERTIES RESOURCE_LOCK maintenance_switch)
     vendimo_app_backend_test(notifications_sheet_test
                              tests/features/notifications/notifications_sheet_test.cpp)
+    vendimo_app_backend_test(products_repository_test
+                             tests/features/products/data/products_repository_test.cpp)
     vendimo_app_backend_test(promotions_page_test tests/features/promotions/promotions_page_test.cpp)
     vendimo_client_pictures(promotions_page_test BACKEND)
 endif()
