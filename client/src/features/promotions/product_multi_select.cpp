@@ -47,8 +47,6 @@ ProductMultiSelect::ProductMultiSelect(QWidget *context, const QList<Product> &p
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedHeight(listHeight);
     auto *list = new QWidget;
-    list->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
     m_rows = new QVBoxLayout(list);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
@@ -83,13 +81,16 @@ ProductMultiSelect::ProductMultiSelect(QWidget *context, const QList<Product> &p
     m_rows->addWidget(m_empty);
     m_rows->addStretch(1);
     scroll->setWidget(list);
+    // After setWidget, which turns the list's background on.
+    scroll->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
     layout->addWidget(scroll);
     setContent(content);
 
     addAction(QStringLiteral("Cancelar"), QVariant());
     m_confirm = addButton(QString(), MaterialButton::Variant::Filled);
     connect(m_confirm, &MaterialButton::clicked, this,
-            [this] { done(QVariant(selectedIds())); });
+            [this] { done(QVariant(this->selectedIds())); });
     connect(m_filter, &TextField::textChanged, this, &ProductMultiSelect::applyFilter);
     applyFilter(QString());
     updateConfirmText();

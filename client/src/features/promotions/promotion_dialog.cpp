@@ -16,7 +16,9 @@
 #include "shared/widgets/text_field.h"
 #include "shared/widgets/text_label.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -25,8 +27,9 @@
 namespace {
 
 constexpr int dialogWidth = 360;
-// Past this the fields scroll, so the dialog fits small windows.
-constexpr int maximumContentHeight = 460;
+// Room the title, the buttons and the margins take around the fields; past the rest of the
+// window's height the fields scroll.
+constexpr int dialogChrome = 200;
 constexpr int nameMaxLength = 120;
 constexpr int valueSegment = 0;
 constexpr int percentSegment = 1;
@@ -38,6 +41,47 @@ QWidget *divider()
     fillBackground(line, QColor(AppColors::outlineVariant));
     return line;
 }
+
+// A switch with its words in front, which wrap instead of being cut, and an optional line
+// under them; a click anywhere on the row toggles the switch.
+class SwitchRow : public QWidget
+{
+public:
+    SwitchRow(const QString &title, MaterialSwitch *control, QLabel *subtitle = nullptr)
+        : m_switch(control)
+    {
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 4, 0, 4);
+        layout->setSpacing(12);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(makeTextLabel(title, TextStyle::BodyLarge, AppColors::onSurface,
+                                       LabelFlag::WordWrap));
+        if (subtitle)
+            texts->addWidget(subtitle);
+        layout->addLayout(texts, 1);
+        layout->addWidget(control, 0, Qt::AlignVCenter);
+    }
+
+protected:
+    // Taking the press is what brings the release here.
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            event->accept();
+        else
+            QWidget::mousePressEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_switch->click();
+    }
+
+private:
+    MaterialSwitch *m_switch;
+};
 
 // The local midnight that begins the day.
 QDateTime startOfDay(const QDate &date)
@@ -79,11 +123,11 @@ PromotionDialog::PromotionDialog(QWidget *context, const std::optional<Promotion
     m_percent->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     layout->addWidget(m_percent);
 
-    m_unlimited = new MaterialSwitch(QStringLiteral("Vigência ilimitada (sem data de fim)"));
-    layout->addWidget(m_unlimited);
+    m_unlimited = new MaterialSwitch;
     m_unlimitedHint = makeTextLabel(QStringLiteral("Ativa até ser desativada"),
-                                    TextStyle::BodySmall, AppColors::onSurfaceVariant);
-    layout->addWidget(m_unlimitedHint);
+                                    TextStyle::BodyMedium, AppColors::onSurfaceVariant);
+    layout->addWidget(new SwitchRow(QStringLiteral("Vigência ilimitada (sem data de fim)"),
+                                    m_unlimited, m_unlimitedHint));
 
     m_startRow = new ListRow;
     m_startRow->setLeadingIconName(QStringLiteral("event"));
@@ -98,8 +142,8 @@ PromotionDialog::PromotionDialog(QWidget *context, const std::optional<Promotion
     layout->addWidget(m_endRow);
 
     layout->addWidget(divider());
-    m_allProducts = new MaterialSwitch(QStringLiteral("Todos os produtos"));
-    layout->addWidget(m_allProducts);
+    m_allProducts = new MaterialSwitch;
+    layout->addWidget(new SwitchRow(QStringLiteral("Todos os produtos"), m_allProducts));
     m_productsRow = new ListRow;
     m_productsRow->setLeadingIconName(QStringLiteral("inventory_2"));
     m_productsRow->setClickable(true);
@@ -110,9 +154,10 @@ PromotionDialog::PromotionDialog(QWidget *context, const std::optional<Promotion
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(m_content);
+    // After setWidget, which turns the content's background on.
     m_scroll->viewport()->setAutoFillBackground(false);
     m_content->setAutoFillBackground(false);
-    m_scroll->setWidget(m_content);
     setContent(m_scroll);
 
     addAction(QStringLiteral("Cancelar"), QVariant());
@@ -212,7 +257,8 @@ void PromotionDialog::onAllProductsToggled()
 void PromotionDialog::updateScrollHeight()
 {
     m_content->adjustSize();
-    m_scroll->setFixedHeight(qMin(m_content->sizeHint().height(), maximumContentHeight));
+    const int room = qMax(160, window()->height() - dialogChrome);
+    m_scroll->setFixedHeight(qMin(m_content->sizeHint().height(), room));
     updatePanelGeometry();
 }
 
@@ -242,19 +288,19 @@ std::optional<QString> PromotionDialog::validationMessage() const
 
 PromotionFormData PromotionDialog::formData() const
 {
-    PromotionFormData data;
-    data.name = m_name->text().trimmed();
-    data.discountType = isPercent() ? QStringLiteral("percent") : QStringLiteral("value");
-    data.discountValue = isPercent() ? parseDecimalPt(m_percent->text()).value_or(0)
+    PromotionFormData form;
+    form.name = m_name->text().trimmed();
+    form.discountType = isPercent() ? QStringLiteral("percent") : QStringLiteral("value");
+    form.discountValue = isPercent() ? parseDecimalPt(m_percent->text()).value_or(0)
                                      : m_amount->value().value_or(0);
-    data.isUnlimited = m_unlimited->isChecked();
+    form.isUnlimited = m_unlimited->isChecked();
     if (m_start)
-        data.startsAt = startOfDay(*m_start);
-    if (m_end && !data.isUnlimited)
-        data.endsAt = startOfDay(*m_end);
-    data.appliesToAllProducts = m_allProducts->isChecked();
-    data.productIds = m_selected;
-    return data;
+        form.startsAt = startOfDay(*m_start);
+    if (m_end && !form.isUnlimited)
+        form.endsAt = startOfDay(*m_end);
+    form.appliesToAllProducts = m_allProducts->isChecked();
+    form.productIds = m_selected;
+    return form;
 }
 
 void PromotionDialog::onSaveClicked()

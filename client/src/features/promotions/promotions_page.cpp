@@ -53,6 +53,15 @@ public:
     }
 
 protected:
+    // Taking the press is what brings the release here.
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (m_onTap && event->button() == Qt::LeftButton)
+            event->accept();
+        else
+            QWidget::mousePressEvent(event);
+    }
+
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (m_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
@@ -115,15 +124,16 @@ PromotionsPage::PromotionsPage(SessionProvider &sessions, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     m_list = new QVBoxLayout(content);
     // Room under the last row, so the floating button never hides its switch.
     m_list->setContentsMargins(0, 0, 0, 88);
     m_list->setSpacing(0);
     m_list->addStretch(1);
     scroll->setWidget(content);
+    // After setWidget, which turns the content's background on.
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
     m_stack->addWidget(scroll);
     layout->addWidget(m_stack, 1);
 
@@ -179,6 +189,14 @@ void PromotionsPage::resizeEvent(QResizeEvent *event)
     placeNewButton();
 }
 
+void PromotionsPage::showEvent(QShowEvent *event)
+{
+    Page::showEvent(event);
+    placeNewButton();
+    if (!m_loadStarted)
+        load(m_searchText);
+}
+
 void PromotionsPage::placeNewButton()
 {
     const QSize size = m_newButton->sizeHint().expandedTo(QSize(0, 56));
@@ -192,6 +210,7 @@ QCoro::Task<void> PromotionsPage::load(QString search)
     QPointer<PromotionsPage> self(this);
     const std::shared_ptr<PromotionsRepository> repository = m_repository;
     const quint64 generation = ++m_generation;
+    m_loadStarted = true;
     m_searchText = search;
     setState(State::Loading);
 
@@ -324,14 +343,14 @@ QCoro::Task<void> PromotionsPage::edit(std::optional<Promotion> promotion)
         const QList<Product> products = co_await guardLoad(repository->activeProducts());
         if (!self)
             co_return;
-        const std::optional<PromotionFormData> data =
+        const std::optional<PromotionFormData> form =
             co_await PromotionDialog::ask(this, promotion, selected, products);
-        if (!self || !data)
+        if (!self || !form)
             co_return;
         if (promotion)
-            co_await repository->updateV2(promotion->id, *data);
+            co_await repository->updateV2(promotion->id, *form);
         else
-            co_await repository->createV2(*data);
+            co_await repository->createV2(*form);
         saved = true;
     } catch (...) {
         failure = mapError(std::current_exception()).message();

@@ -56,6 +56,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The first showing loads the list, unless a load was already asked for.
+    void showEvent(QShowEvent *event) override;
 
 private:
     bool canEdit() const;
@@ -73,6 +75,7 @@ private:
     // Searches typed quickly overlap; only the newest load may show its result.
     quint64 m_generation = 0;
     State m_state = State::Loading;
+    bool m_loadStarted = false;
 
     AppBar *m_appBar = nullptr;
     SlidingSearchBar *m_search = nullptr;

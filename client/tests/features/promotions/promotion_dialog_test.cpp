@@ -16,6 +16,7 @@
 #include "support/render.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimeZone>
 
@@ -211,7 +212,7 @@ void PromotionDialogTest::savedFormHoldsWholeDaysAndTrimmedName()
     QCOMPARE(dialog->endRow()->title(), QStringLiteral("Fim (opcional)"));
     QCOMPARE(dialog->productsRow()->title(), QStringLiteral("Escolher produtos *"));
 
-    QTest::keyClicks(dialog->nameField()->lineEdit(), QStringLiteral("  Semana do café  "));
+    dialog->nameField()->lineEdit()->insert(QStringLiteral("  Semana do café  "));
     dialog->amountField()->setValue(2.5);
     dialog->setStartDate(QDate(2031, 3, 5));
     dialog->setEndDate(QDate(2031, 3, 12));
@@ -312,7 +313,7 @@ void PromotionDialogTest::pickerFiltersAndKeepsTicks()
     QCOMPARE(picker->visibleChecks().size(), 3);
 
     // Case is ignored and the typed text trimmed; accents must match.
-    QTest::keyClicks(picker->filterField()->lineEdit(), QStringLiteral("  café "));
+    picker->filterField()->lineEdit()->insert(QStringLiteral("  café "));
     QCOMPARE(picker->visibleChecks().size(), 2);
     picker->visibleChecks().at(1)->click();
     QCOMPARE(picker->confirmButton()->text(), QStringLiteral("Confirmar (2)"));
@@ -422,7 +423,7 @@ void PromotionDialogTest::renderPictures()
 {
     PromotionDialog *dialog = openDialog();
     QVERIFY(dialog);
-    QTest::keyClicks(dialog->nameField()->lineEdit(), QStringLiteral("Semana do café"));
+    dialog->nameField()->lineEdit()->insert(QStringLiteral("Semana do café"));
     dialog->amountField()->setValue(2.5);
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
     QCOMPARE(shownMessage(m_window.get()),

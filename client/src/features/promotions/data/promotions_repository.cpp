@@ -24,8 +24,10 @@ QCoro::Task<QList<Promotion>> PromotionsRepository::listV2(QString search) const
 {
     const QJsonValue term = search.trimmed().isEmpty() ? QJsonValue(QJsonValue::Null)
                                                        : QJsonValue(search);
-    const QJsonArray list = co_await rpc<QJsonArray>(QStringLiteral("list_promotions_v2"),
-                                                     QJsonObject{{QStringLiteral("p_search"), term}});
+    // Built apart from the co_await: GCC 12 rejects string literals inside the awaited call.
+    const QString name = QStringLiteral("list_promotions_v2");
+    const QJsonObject params{{QStringLiteral("p_search"), term}};
+    const QJsonArray list = co_await rpc<QJsonArray>(name, params);
     QList<Promotion> promotions;
     promotions.reserve(list.size());
     for (const QJsonValue &row : list)
@@ -62,27 +64,31 @@ QJsonObject PromotionsRepository::writeParams(const PromotionFormData &data)
 
 QCoro::Task<QString> PromotionsRepository::createV2(PromotionFormData data) const
 {
-    co_return co_await rpc<QString>(QStringLiteral("create_promotion_v2"), writeParams(data));
+    const QString name = QStringLiteral("create_promotion_v2");
+    co_return co_await rpc<QString>(name, writeParams(data));
 }
 
 QCoro::Task<void> PromotionsRepository::updateV2(QString promotionId, PromotionFormData data) const
 {
     QJsonObject params = writeParams(data);
     params.insert(QStringLiteral("p_promotion_id"), promotionId);
-    co_await rpc<void>(QStringLiteral("update_promotion_v2"), std::move(params));
+    const QString name = QStringLiteral("update_promotion_v2");
+    co_await rpc<void>(name, std::move(params));
 }
 
 QCoro::Task<void> PromotionsRepository::setActive(bool active, QString promotionId) const
 {
-    co_await rpc<void>(QStringLiteral("set_promotion_status"),
-                       QJsonObject{{QStringLiteral("p_promotion_id"), promotionId},
-                                   {QStringLiteral("p_is_active"), active}});
+    const QString name = QStringLiteral("set_promotion_status");
+    const QJsonObject params{{QStringLiteral("p_promotion_id"), promotionId},
+                             {QStringLiteral("p_is_active"), active}};
+    co_await rpc<void>(name, params);
 }
 
 QCoro::Task<void> PromotionsRepository::remove(QString promotionId) const
 {
-    co_await rpc<void>(QStringLiteral("delete_promotion"),
-                       QJsonObject{{QStringLiteral("p_promotion_id"), promotionId}});
+    const QString name = QStringLiteral("delete_promotion");
+    const QJsonObject params{{QStringLiteral("p_promotion_id"), promotionId}};
+    co_await rpc<void>(name, params);
 }
 
 QCoro::Task<QList<Product>> PromotionsRepository::activeProducts() const
