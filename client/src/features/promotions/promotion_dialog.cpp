@@ -18,8 +18,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -27,9 +27,10 @@
 namespace {
 
 constexpr int dialogWidth = 360;
-// Room the title, the buttons and the margins take around the fields; past the rest of the
-// window's height the fields scroll.
-constexpr int dialogChrome = 200;
+// Room the title, the buttons and the margins take around the fields, plus a band at the
+// bottom of the window where the snack bar with a validation message shows without covering
+// "Salvar". Past the rest of the window's height the fields scroll.
+constexpr int dialogChrome = 320;
 constexpr int nameMaxLength = 120;
 constexpr int valueSegment = 0;
 constexpr int percentSegment = 1;
@@ -55,8 +56,8 @@ public:
         layout->setSpacing(12);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(makeTextLabel(title, TextStyle::BodyLarge, AppColors::onSurface,
-                                       LabelFlag::WordWrap));
+        texts->addWidget(
+            makeTextLabel(title, TextStyle::BodyLarge, AppColors::onSurface, LabelFlag::WordWrap));
         if (subtitle)
             texts->addWidget(subtitle);
         layout->addLayout(texts, 1);
@@ -183,8 +184,7 @@ PromotionDialog::PromotionDialog(QWidget *context, const std::optional<Promotion
 
     connect(m_type, &SegmentedButton::currentChanged, this, &PromotionDialog::onTypeChanged);
     connect(m_unlimited, &MaterialSwitch::toggled, this, &PromotionDialog::onUnlimitedToggled);
-    connect(m_allProducts, &MaterialSwitch::toggled, this,
-            &PromotionDialog::onAllProductsToggled);
+    connect(m_allProducts, &MaterialSwitch::toggled, this, &PromotionDialog::onAllProductsToggled);
     connect(m_startRow, &ListRow::clicked, this, [this] { pickStart(); });
     connect(m_endRow, &ListRow::clicked, this, [this] { pickEnd(); });
     connect(m_clearEnd, &IconButton::clicked, this, [this] { setEndDate(std::nullopt); });
@@ -226,10 +226,9 @@ void PromotionDialog::setSelectedIds(const QStringList &ids)
 
 void PromotionDialog::updateProductsRow()
 {
-    m_productsRow->setTitle(m_selected.isEmpty()
-                                ? QStringLiteral("Escolher produtos *")
-                                : QStringLiteral("Produtos selecionados (%1)")
-                                      .arg(m_selected.size()));
+    m_productsRow->setTitle(
+        m_selected.isEmpty() ? QStringLiteral("Escolher produtos *")
+                             : QStringLiteral("Produtos selecionados (%1)").arg(m_selected.size()));
 }
 
 void PromotionDialog::onTypeChanged()
@@ -328,8 +327,7 @@ QCoro::Task<void> PromotionDialog::pickEnd()
     QPointer<PromotionDialog> self(this);
     const QDate today = QDate::currentDate();
     const std::optional<QDate> picked = co_await DatePickerDialog::pick(
-        this, m_end.value_or(today), QDate(today.year() - 1, 1, 1),
-        QDate(today.year() + 3, 1, 1));
+        this, m_end.value_or(today), QDate(today.year() - 1, 1, 1), QDate(today.year() + 3, 1, 1));
     if (self && picked)
         setEndDate(picked);
 }
@@ -337,8 +335,8 @@ QCoro::Task<void> PromotionDialog::pickEnd()
 QCoro::Task<void> PromotionDialog::pickProducts()
 {
     QPointer<PromotionDialog> self(this);
-    const std::optional<QStringList> picked =
-        co_await ProductMultiSelect::pick(this, m_products, m_selected);
+    const std::optional<QStringList> picked
+        = co_await ProductMultiSelect::pick(this, m_products, m_selected);
     if (self && picked)
         setSelectedIds(*picked);
 }

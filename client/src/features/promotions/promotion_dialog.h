@@ -59,9 +59,10 @@ public:
     PromotionFormData formData() const;
 
     // Opens the dialog; none when it was closed without saving.
-    static QCoro::Task<std::optional<PromotionFormData>>
-    ask(QWidget *context, std::optional<Promotion> promotion, QStringList selectedIds,
-        QList<Product> products);
+    static QCoro::Task<std::optional<PromotionFormData>> ask(QWidget *context,
+                                                             std::optional<Promotion> promotion,
+                                                             QStringList selectedIds,
+                                                             QList<Product> products);
 
 private:
     bool isPercent() const;

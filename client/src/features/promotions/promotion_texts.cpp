@@ -53,7 +53,8 @@ QString promotionPeriodText(const Promotion &promotion, const QDateTime &now)
     else if (!promotion.endsAt)
         period = QStringLiteral("a partir de ") + localDate(promotion.startsAt);
     else
-        period = localDate(promotion.startsAt) + QStringLiteral(" → ") + localDate(promotion.endsAt);
+        period
+            = localDate(promotion.startsAt) + QStringLiteral(" → ") + localDate(promotion.endsAt);
 
     QString state;
     if (!promotion.isActive)

@@ -64,7 +64,8 @@ protected:
 
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (m_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        if (m_onTap && event->button() == Qt::LeftButton
+            && rect().contains(event->position().toPoint()))
             m_onTap();
     }
 
@@ -115,9 +116,9 @@ PromotionsPage::PromotionsPage(SessionProvider &sessions, QWidget *parent)
     m_errorView = new LoadErrorView(QString(), [this] { load(m_searchText); });
     m_stack->addWidget(m_errorView);
 
-    m_emptyLabel = makeTextLabel(QStringLiteral("Nenhuma promoção registrada."),
-                                 TextStyle::BodyLarge, AppColors::onSurfaceVariant,
-                                 LabelFlag::WordWrap | LabelFlag::Centred);
+    m_emptyLabel
+        = makeTextLabel(QStringLiteral("Nenhuma promoção registrada."), TextStyle::BodyLarge,
+                        AppColors::onSurfaceVariant, LabelFlag::WordWrap | LabelFlag::Centred);
     m_stack->addWidget(m_emptyLabel);
 
     auto *scroll = new QScrollArea;
@@ -276,8 +277,8 @@ QWidget *PromotionsPage::buildRow(const Promotion &promotion, const QDateTime &n
     tag->setObjectName(QStringLiteral("tag"));
     tag->setProperty("running", running);
     tag->setPixmap(MaterialIcon::pixmap(QStringLiteral("local_offer"),
-                                        QColor(running ? runningTagColor : AppColors::outline),
-                                        24, devicePixelRatioF()));
+                                        QColor(running ? runningTagColor : AppColors::outline), 24,
+                                        devicePixelRatioF()));
     tag->setAlignment(Qt::AlignTop);
     layout->addWidget(tag);
 
@@ -343,8 +344,8 @@ QCoro::Task<void> PromotionsPage::edit(std::optional<Promotion> promotion)
         const QList<Product> products = co_await guardLoad(repository->activeProducts());
         if (!self)
             co_return;
-        const std::optional<PromotionFormData> form =
-            co_await PromotionDialog::ask(this, promotion, selected, products);
+        const std::optional<PromotionFormData> form
+            = co_await PromotionDialog::ask(this, promotion, selected, products);
         if (!self || !form)
             co_return;
         if (promotion)

@@ -119,14 +119,14 @@ void PromotionDialogTest::saveNamesTheFirstFault_data()
     const QString percentRange = QStringLiteral("Informe um percentual entre 0,01 e 100.");
     const QString noAmount = QStringLiteral("Informe um valor de desconto.");
     const QString noName = QStringLiteral("Informe o nome da promoção.");
-    const QString noStart
-        = QStringLiteral("Informe a data de início (ou use vigência ilimitada).");
+    const QString noStart = QStringLiteral("Informe a data de início (ou use vigência ilimitada).");
     const QString endFirst = QStringLiteral("A data de fim é anterior ao início.");
     const QString noProduct
         = QStringLiteral("Selecione ao menos um produto ou use \"Todos os produtos\".");
     constexpr int none = -1000;
 
     // Every field wrong: the discount is named first, then each in turn.
+    // clang-format off
     QTest::newRow("empty-amount-first") << "" << false << "" << false << none << none << false << noAmount;
     QTest::newRow("zero-amount") << "Natal" << false << "000" << true << none << none << true << noAmount;
     QTest::newRow("empty-percent-first") << "" << true << "" << false << none << none << false << percentRange;
@@ -142,6 +142,7 @@ void PromotionDialogTest::saveNamesTheFirstFault_data()
     QTest::newRow("end-on-start-day") << "Natal" << false << "250" << false << 5 << 5 << true << "";
     QTest::newRow("unlimited-ignores-end") << "Natal" << false << "250" << true << 5 << 4 << true << "";
     QTest::newRow("no-product") << "Natal" << false << "250" << false << 0 << none << false << noProduct;
+    // clang-format on
 }
 
 void PromotionDialogTest::saveNamesTheFirstFault()
@@ -159,9 +160,9 @@ void PromotionDialogTest::saveNamesTheFirstFault()
     QVERIFY(dialog);
     QTest::keyClicks(dialog->nameField()->lineEdit(), name);
     if (percent) {
-        QTest::mouseClick(dialog->typeButton(), Qt::LeftButton, {},
-                          QPoint(dialog->typeButton()->width() * 3 / 4,
-                                 dialog->typeButton()->height() / 2));
+        QTest::mouseClick(
+            dialog->typeButton(), Qt::LeftButton, {},
+            QPoint(dialog->typeButton()->width() * 3 / 4, dialog->typeButton()->height() / 2));
         QCOMPARE(dialog->typeButton()->currentIndex(), 1);
         QVERIFY(dialog->percentField()->isVisible());
         QVERIFY(!dialog->amountField()->isVisible());
@@ -338,8 +339,9 @@ void PromotionDialogTest::pickerFiltersAndKeepsTicks()
 
     QCoro::Task<std::optional<QStringList>> cancelled
         = ProductMultiSelect::pick(m_window.get(), shelf(), {});
-    QTest::mouseClick(buttonNamed(ModalOverlay::topmost(m_window.get()), QStringLiteral("Cancelar")),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        buttonNamed(ModalOverlay::topmost(m_window.get()), QStringLiteral("Cancelar")),
+        Qt::LeftButton);
     QTRY_VERIFY(cancelled.isReady());
     QCOMPARE(QCoro::waitFor(cancelled), std::nullopt);
 }
@@ -360,6 +362,7 @@ void PromotionDialogTest::rowTexts_data()
     QTest::addColumn<bool>("running");
 
     const QStringList two{QStringLiteral("Arroz 5 kg"), QStringLiteral("Feijão 1 kg")};
+    // clang-format off
     QTest::newRow("value-unlimited-running")
         << "value" << 2.5 << true << true << 999 << 999 << true << QStringList()
         << "R$ 2,50 de desconto" << "Todos os produtos" << "Vigência ilimitada • vigente" << true;
@@ -378,6 +381,7 @@ void PromotionDialogTest::rowTexts_data()
     QTest::newRow("inactive-though-in-period")
         << "percent" << 0.001 << false << false << -1 << 1 << false << two.mid(0, 1)
         << "0,001% de desconto" << "Arroz 5 kg" << "{start} → {end} • inativa" << false;
+    // clang-format on
 }
 
 void PromotionDialogTest::rowTexts()
@@ -412,7 +416,8 @@ void PromotionDialogTest::rowTexts()
     const auto day = [&now](int days) {
         return now.addDays(days).date().toString(QStringLiteral("dd/MM/yyyy"));
     };
-    state.replace(QStringLiteral("{start}"), day(startDays)).replace(QStringLiteral("{end}"), day(endDays));
+    state.replace(QStringLiteral("{start}"), day(startDays))
+        .replace(QStringLiteral("{end}"), day(endDays));
     QCOMPARE(promotionDiscountText(promotion), discount);
     QCOMPARE(promotionScopeText(promotion), scope);
     QCOMPARE(promotionPeriodText(promotion, now), state);

@@ -75,9 +75,9 @@ QStringList namesOf(const QList<Promotion> &promotions)
 
 int promotionCount(const QString &organizationId)
 {
-    const auto rows = vendimo::test::sql(
-        "select count(*) from public.promotions where organization_id = $1",
-        {organizationId.toStdString()});
+    const auto rows
+        = vendimo::test::sql("select count(*) from public.promotions where organization_id = $1",
+                             {organizationId.toStdString()});
     return std::stoi(rows.at(0).at(0).value());
 }
 
@@ -146,8 +146,7 @@ void PromotionsPageTest::signInAs(const QString &email, const QString &key)
     m_session.auth = std::make_unique<SupabaseAuthRepository>();
     runTask(m_session.auth->signInWithPassword(email, password));
     m_session.sessions = std::make_unique<SupabaseSessionRepository>();
-    m_session.provider
-        = std::make_unique<SessionProvider>(*m_session.sessions, *m_session.auth);
+    m_session.provider = std::make_unique<SessionProvider>(*m_session.sessions, *m_session.auth);
     runTask(m_session.provider->load());
     QCOMPARE(m_session.provider->status(), SessionStatus::Authenticated);
     m_session.organizationId = m_session.provider->context()->organizationId();
@@ -240,7 +239,8 @@ void PromotionsPageTest::writesComeBackInTheListing()
     QVERIFY(runTask(promotions.listV2()).at(1).isActive);
 
     runTask(promotions.remove(valueId));
-    QCOMPARE(namesOf(runTask(promotions.listV2())), QStringList({QStringLiteral("Grãos da semana")}));
+    QCOMPARE(namesOf(runTask(promotions.listV2())),
+             QStringList({QStringLiteral("Grãos da semana")}));
 
     // The picker's products: active ones by name.
     const QString old = product(QStringLiteral("Aveia antiga"), 3);
@@ -257,7 +257,8 @@ void PromotionsPageTest::searchIgnoresAccentsAndTakesPercentLiterally()
 {
     clearPromotions();
     PromotionsRepository promotions;
-    runTask(promotions.createV2(promotionData(QStringLiteral("Promoção de Verão 50%"), "percent", 50)));
+    runTask(
+        promotions.createV2(promotionData(QStringLiteral("Promoção de Verão 50%"), "percent", 50)));
     runTask(promotions.createV2(promotionData(QStringLiteral("Verão 500"), "value", 5)));
     runTask(promotions.createV2(promotionData(QStringLiteral("Inverno"), "value", 1)));
 
@@ -268,7 +269,8 @@ void PromotionsPageTest::searchIgnoresAccentsAndTakesPercentLiterally()
     };
     QCOMPARE(found(QStringLiteral("verao")),
              QStringList({QStringLiteral("Promoção de Verão 50%"), QStringLiteral("Verão 500")}));
-    QCOMPARE(found(QStringLiteral("PROMOCAO")), QStringList({QStringLiteral("Promoção de Verão 50%")}));
+    QCOMPARE(found(QStringLiteral("PROMOCAO")),
+             QStringList({QStringLiteral("Promoção de Verão 50%")}));
     QCOMPARE(found(QStringLiteral("50%")), QStringList({QStringLiteral("Promoção de Verão 50%")}));
     QCOMPARE(found(QStringLiteral("   ")).size(), 3);
 
@@ -360,7 +362,8 @@ void PromotionsPageTest::pageSwitchesEditsAndDeletes()
     QCOMPARE(menu->item(1)->text(), QStringLiteral("Excluir"));
     QTest::mouseClick(menu->item(1), Qt::LeftButton);
     ConfirmDeleteDialog *confirm = nullptr;
-    QTRY_VERIFY((confirm = qobject_cast<ConfirmDeleteDialog *>(ModalOverlay::topmost(m_window.get()))));
+    QTRY_VERIFY(
+        (confirm = qobject_cast<ConfirmDeleteDialog *>(ModalOverlay::topmost(m_window.get()))));
     QCOMPARE(confirm->title(), QStringLiteral("Excluir \"Higiene em dobro\"?"));
     QTest::keyClicks(confirm->confirmationField()->lineEdit(), QStringLiteral("higiene em dobro"));
     QTest::mouseClick(confirm->deleteButton(), Qt::LeftButton);
@@ -386,7 +389,8 @@ void PromotionsPageTest::memberWithoutPermissionOnlyLooks()
 
     QString failure;
     try {
-        runTask(PromotionsRepository().createV2(promotionData(QStringLiteral("Invasão"), "value", 1)));
+        runTask(
+            PromotionsRepository().createV2(promotionData(QStringLiteral("Invasão"), "value", 1)));
     } catch (...) {
         failure = mapError(std::current_exception()).message();
     }

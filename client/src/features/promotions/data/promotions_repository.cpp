@@ -22,8 +22,8 @@ PromotionsRepository::PromotionsRepository(SupabaseClient *client)
 
 QCoro::Task<QList<Promotion>> PromotionsRepository::listV2(QString search) const
 {
-    const QJsonValue term = search.trimmed().isEmpty() ? QJsonValue(QJsonValue::Null)
-                                                       : QJsonValue(search);
+    const QJsonValue term
+        = search.trimmed().isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(search);
     // Built apart from the co_await: GCC 12 rejects string literals inside the awaited call.
     const QString name = QStringLiteral("list_promotions_v2");
     const QJsonObject params{{QStringLiteral("p_search"), term}};
