@@ -4,7 +4,10 @@
 #include "features/promotions/promotion_texts.h"
 #include "shared/models/promotion.h"
 #include "shared/widgets/check_box.h"
+#include "shared/widgets/date_picker_dialog.h"
+#include "shared/widgets/icon_button.h"
 #include "shared/widgets/list_row.h"
+#include "shared/widgets/material_calendar.h"
 #include "shared/widgets/material_switch.h"
 #include "shared/widgets/money_mask_input.h"
 #include "shared/widgets/segmented_button.h"
@@ -70,6 +73,7 @@ private slots:
     void saveNamesTheFirstFault();
     void savedFormHoldsWholeDaysAndTrimmedName();
     void editedPromotionStartsWithItsValues();
+    void rowsOpenTheDayPickersAndTheProductPicker();
     void writeParamsSendInstantsInUtcAndNoListForAllProducts();
     void pickerFiltersAndKeepsTicks();
     void rowTexts_data();
@@ -275,6 +279,56 @@ void PromotionDialogTest::editedPromotionStartsWithItsValues()
     QVERIFY(data->appliesToAllProducts);
     QCOMPARE(PromotionsRepository::writeParams(*data).value(QLatin1String("p_product_ids")),
              QJsonValue(QJsonValue::Null));
+}
+
+void PromotionDialogTest::rowsOpenTheDayPickersAndTheProductPicker()
+{
+    PromotionDialog *dialog = openDialog(std::nullopt, {QStringLiteral("p1")});
+    QVERIFY(dialog);
+    const QDate today = QDate::currentDate();
+
+    // Start: from today, within 1 January of last year to 1 January three years ahead.
+    QTest::mouseClick(dialog->startRow(), Qt::LeftButton);
+    auto *picker = qobject_cast<DatePickerDialog *>(ModalOverlay::topmost(m_window.get()));
+    QVERIFY(picker);
+    QCOMPARE(picker->selectedDate(), today);
+    QCOMPARE(picker->calendar()->minimumDate(), QDate(today.year() - 1, 1, 1));
+    QCOMPARE(picker->calendar()->maximumDate(), QDate(today.year() + 3, 1, 1));
+    picker->calendar()->setSelectedDate(today.addDays(2));
+    QTest::mouseClick(buttonNamed(picker, QStringLiteral("OK")), Qt::LeftButton);
+    QTRY_COMPARE(dialog->startDate(), std::optional<QDate>(today.addDays(2)));
+    QCOMPARE(dialog->startRow()->title(),
+             QStringLiteral("Início: ") + today.addDays(2).toString(QStringLiteral("dd/MM/yyyy")));
+
+    // End: picked, then cleared by its button; cancelling a picker changes nothing.
+    auto *clear = dialog->endRow()->findChild<IconButton *>();
+    QVERIFY(clear && clear->isHidden());
+    QTest::mouseClick(dialog->endRow(), Qt::LeftButton);
+    picker = qobject_cast<DatePickerDialog *>(ModalOverlay::topmost(m_window.get()));
+    QVERIFY(picker);
+    picker->calendar()->setSelectedDate(today.addDays(9));
+    QTest::mouseClick(buttonNamed(picker, QStringLiteral("OK")), Qt::LeftButton);
+    QTRY_COMPARE(dialog->endDate(), std::optional<QDate>(today.addDays(9)));
+    QVERIFY(!clear->isHidden());
+    QTest::mouseClick(dialog->endRow(), Qt::LeftButton);
+    picker = qobject_cast<DatePickerDialog *>(ModalOverlay::topmost(m_window.get()));
+    QCOMPARE(picker->selectedDate(), today.addDays(9));
+    QTest::mouseClick(buttonNamed(picker, QStringLiteral("Cancelar")), Qt::LeftButton);
+    QTRY_COMPARE(ModalOverlay::topmost(m_window.get()), dialog);
+    QCOMPARE(dialog->endDate(), std::optional<QDate>(today.addDays(9)));
+    QTest::mouseClick(clear, Qt::LeftButton);
+    QCOMPARE(dialog->endDate(), std::nullopt);
+    QCOMPARE(dialog->endRow()->title(), QStringLiteral("Fim (opcional)"));
+
+    // Products: the picker starts with the dialog's choice and hands back its own.
+    QTest::mouseClick(dialog->productsRow(), Qt::LeftButton);
+    auto *products = qobject_cast<ProductMultiSelect *>(ModalOverlay::topmost(m_window.get()));
+    QVERIFY(products);
+    QCOMPARE(products->selectedIds(), QStringList({QStringLiteral("p1")}));
+    products->visibleChecks().at(2)->click();
+    QTest::mouseClick(products->confirmButton(), Qt::LeftButton);
+    QTRY_COMPARE(dialog->selectedIds(), QStringList({QStringLiteral("p1"), QStringLiteral("p3")}));
+    QCOMPARE(dialog->productsRow()->title(), QStringLiteral("Produtos selecionados (2)"));
 }
 
 void PromotionDialogTest::writeParamsSendInstantsInUtcAndNoListForAllProducts()
