@@ -12,6 +12,7 @@
 #include "shared/widgets/material_button.h"
 #include "shared/widgets/material_switch.h"
 #include "shared/widgets/menu_item.h"
+#include "shared/widgets/money_mask_input.h"
 #include "shared/widgets/popup_menu.h"
 #include "shared/widgets/sliding_search_bar.h"
 #include "shared/widgets/snack_bar.h"
@@ -351,6 +352,26 @@ void PromotionsPageTest::pageSwitchesEditsAndDeletes()
     QVERIFY(loaded.wait(20000));
     QVERIFY(runTask(PromotionsRepository().promotionProductIds(id)).isEmpty());
     QCOMPARE(textOf(page->rowOf(id), QStringLiteral("scope")), QStringLiteral("Todos os produtos"));
+
+    // "Nova promoção" creates through the same dialog; the new one comes first.
+    QTest::mouseClick(page->newButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (dialog = qobject_cast<PromotionDialog *>(ModalOverlay::topmost(m_window.get()))), 20000);
+    QCOMPARE(dialog->title(), QStringLiteral("Nova promoção"));
+    dialog->nameField()->setText(QStringLiteral("Leve mais"));
+    dialog->amountField()->setValue(0.75);
+    QTest::mouseClick(dialog->unlimitedSwitch(), Qt::LeftButton);
+    QTest::mouseClick(dialog->allProductsSwitch(), Qt::LeftButton);
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    QVERIFY(loaded.wait(20000));
+    QCOMPARE(page->rows().size(), 2);
+    QCOMPARE(textOf(page->rows().at(0), QStringLiteral("title")), QStringLiteral("Leve mais"));
+    QCOMPARE(textOf(page->rows().at(0), QStringLiteral("discount")),
+             QStringLiteral("R$ 0,75 de desconto"));
+    // Gone behind the page's back: the reload after the deletion below shows the list empty.
+    vendimo::test::sql(
+        "delete from public.promotions where organization_id = $1 and name = 'Leve mais'",
+        {m_organizationId.toStdString()});
 
     // "Excluir" in the row's menu asks for the typed name.
     auto *more = page->rowOf(id)->findChild<IconButton *>();
