@@ -91,6 +91,12 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/promotions/promotion_texts.h
     ${VENDIMO_APP_ROOT}/src/features/promotions/promotions_page.cpp
     ${VENDIMO_APP_ROOT}/src/features/promotions/promotions_page.h
+    ${VENDIMO_APP_ROOT}/src/features/settings/data/hub_counts_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/settings/data/hub_counts_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/settings/settings_hub_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/settings/settings_hub_page.h
+    ${VENDIMO_APP_ROOT}/src/features/settings/settings_hub_tiles.cpp
+    ${VENDIMO_APP_ROOT}/src/features/settings/settings_hub_tiles.h
     ${VENDIMO_APP_ROOT}/src/features/shell/main_shell.cpp
     ${VENDIMO_APP_ROOT}/src/features/shell/main_shell.h
     ${VENDIMO_APP_ROOT}/src/features/shell/placeholder_page.cpp
@@ -193,4 +199,6 @@ if(VENDIMO_BUILD_TESTS)
                              tests/features/products/data/products_repository_test.cpp)
     vendimo_app_backend_test(promotions_page_test tests/features/promotions/promotions_page_test.cpp)
     vendimo_client_pictures(promotions_page_test BACKEND)
+    vendimo_app_backend_test(settings_hub_test tests/features/settings/settings_hub_test.cpp)
+    vendimo_client_pictures(settings_hub_test BACKEND)
 endif()

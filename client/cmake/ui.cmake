@@ -113,6 +113,8 @@ set(VENDIMO_UI_SOURCES
     ${VENDIMO_UI_ROOT}/src/shared/navigation/async_result_source.h
     ${VENDIMO_UI_ROOT}/src/shared/navigation/navigator.cpp
     ${VENDIMO_UI_ROOT}/src/shared/navigation/navigator.h
+    ${VENDIMO_UI_ROOT}/src/shared/navigation/titled_page.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/navigation/titled_page.h
     ${VENDIMO_UI_ROOT}/src/shared/navigation/page.cpp
     ${VENDIMO_UI_ROOT}/src/shared/navigation/page.h
     ${VENDIMO_UI_ROOT}/src/shared/navigation/route_aware.h

@@ -3,10 +3,12 @@
 #include "app/theme/app_colors.h"
 #include "features/notifications/data/notifications_repository.h"
 #include "features/notifications/notifications_sheet.h"
+#include "features/settings/settings_hub_page.h"
 #include "features/shell/placeholder_page.h"
 #include "features/shell/shell_destinations.h"
 #include "features/tutorial/tutorial_controller.h"
 #include "shared/navigation/navigator.h"
+#include "shared/navigation/titled_page.h"
 #include "shared/utils/asset_names.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/avatar_button.h"
@@ -261,7 +263,13 @@ void MainShell::showPageFor(const QString &label)
     if (m_page && m_pageLabel == label && m_pageWide == m_wide)
         return;
     // Wide pages bring their own app bar; narrow ones sit under the shell's.
-    auto *page = new PlaceholderPage(pageTitle(label), m_wide);
+    QWidget *page = nullptr;
+    if (label == moreLabel) {
+        auto *hub = new SettingsHubPage(m_access);
+        page = m_wide ? static_cast<QWidget *>(new TitledPage(pageTitle(label), hub)) : hub;
+    } else {
+        page = new PlaceholderPage(pageTitle(label), m_wide);
+    }
     m_pageHost->addWidget(page);
     m_pageHost->setCurrentWidget(page);
     if (m_page) {

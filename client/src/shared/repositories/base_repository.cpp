@@ -21,6 +21,13 @@ QCoro::Task<std::optional<QJsonObject>> readMaybeSingle(PostgrestQuery query)
     co_return co_await query.maybeSingle();
 }
 
+QCoro::Task<qint64> readCount(PostgrestQuery query)
+{
+    query.select(QStringLiteral("*"), PostgrestQuery::Count::Exact).head();
+    const PostgrestResponse response = co_await query.execute();
+    co_return response.count.value_or(0);
+}
+
 } // namespace
 
 BaseRepository::BaseRepository(SupabaseClient *client, std::chrono::milliseconds loadLimit)
@@ -51,6 +58,11 @@ QCoro::Task<QJsonObject> BaseRepository::single(PostgrestQuery query) const
 QCoro::Task<std::optional<QJsonObject>> BaseRepository::maybeSingle(PostgrestQuery query) const
 {
     co_return co_await guardLoad(readMaybeSingle(std::move(query)), m_loadLimit);
+}
+
+QCoro::Task<qint64> BaseRepository::count(PostgrestQuery query) const
+{
+    co_return co_await guardLoad(readCount(std::move(query)), m_loadLimit);
 }
 
 QCoro::Task<QJsonValue> BaseRepository::rpcValue(QString name, QJsonObject params) const

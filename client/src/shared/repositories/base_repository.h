@@ -41,6 +41,8 @@ protected:
     QCoro::Task<QJsonObject> single(PostgrestQuery query) const;
     // None for zero rows, an error for more than one.
     QCoro::Task<std::optional<QJsonObject>> maybeSingle(PostgrestQuery query) const;
+    // The exact number of rows the query's filters match; no row is transferred.
+    QCoro::Task<qint64> count(PostgrestQuery query) const;
 
     // Calls procedure `name`; T is void, QJsonValue, QJsonObject, QJsonArray, QString,
     // bool, double or qint64.

@@ -1,0 +1,23 @@
+#include "features/settings/settings_hub_tiles.h"
+
+QList<HubTile> hubTiles(const ShellAccess &access)
+{
+    QList<HubTile> tiles;
+    if (access.can(QStringLiteral("manage_sectors")))
+        tiles.append({QStringLiteral("sectors"), QStringLiteral("category"),
+                      QStringLiteral("Setores"), QStringLiteral("Produtos e áreas de retirada"),
+                      QStringLiteral("sectors")});
+    if (access.can(QStringLiteral("manage_units")))
+        tiles.append({QStringLiteral("units"), QStringLiteral("straighten"),
+                      QStringLiteral("Unidades"), QStringLiteral("Padrão e personalizadas"),
+                      QStringLiteral("units")});
+    if (access.can(QStringLiteral("manage_suppliers")))
+        tiles.append({QStringLiteral("suppliers"), QStringLiteral("local_shipping"),
+                      QStringLiteral("Fornecedores"), QStringLiteral("Cadastro, edição e inativação"),
+                      QStringLiteral("suppliers")});
+    if (access.can(QStringLiteral("change_sale_price")))
+        tiles.append({QStringLiteral("promotions"), QStringLiteral("sell"),
+                      QStringLiteral("Promoções"), QStringLiteral("Preços promocionais por produto"),
+                      QStringLiteral("promotions")});
+    return tiles;
+}
