@@ -44,8 +44,8 @@ QLabel *addFigure(QHBoxLayout *row, const QString &caption)
 {
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
-    QLabel *value = makeTextLabel(QString(), TextStyle::TitleLarge, AppColors::onSurface,
-                                  LabelFlag::Centred);
+    QLabel *value
+        = makeTextLabel(QString(), TextStyle::TitleLarge, AppColors::onSurface, LabelFlag::Centred);
     column->addWidget(value);
     column->addWidget(makeTextLabel(caption, TextStyle::LabelMedium, AppColors::onSurfaceVariant,
                                     LabelFlag::Centred));
@@ -56,8 +56,8 @@ QLabel *addFigure(QHBoxLayout *row, const QString &caption)
 } // namespace
 
 ServiceFormPage::ServiceFormPage(SessionProvider &sessions, std::optional<Service> service,
-                                 std::shared_ptr<ServicesRepository> repository, PhotoPicker *picker,
-                                 QWidget *parent)
+                                 std::shared_ptr<ServicesRepository> repository,
+                                 PhotoPicker *picker, QWidget *parent)
     : Page(parent)
     , m_sessions(sessions)
     , m_service(std::move(service))
@@ -67,7 +67,8 @@ ServiceFormPage::ServiceFormPage(SessionProvider &sessions, std::optional<Servic
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_appBar = new AppBar(editing ? QStringLiteral("Serviço") : QStringLiteral("Novo serviço"), this);
+    m_appBar
+        = new AppBar(editing ? QStringLiteral("Serviço") : QStringLiteral("Novo serviço"), this);
     m_save = new MaterialButton(MaterialButton::Variant::Text, QStringLiteral("Salvar"));
     m_appBar->addActionWidget(m_save);
     layout->addWidget(m_appBar);
@@ -125,8 +126,8 @@ ServiceFormPage::ServiceFormPage(SessionProvider &sessions, std::optional<Servic
         divider->setFixedHeight(1);
         fillBackground(divider, QColor(AppColors::outlineVariant));
         form->addWidget(divider);
-        form->addWidget(makeTextLabel(QStringLiteral("Totais"), TextStyle::TitleMedium,
-                                      AppColors::onSurface));
+        form->addWidget(
+            makeTextLabel(QStringLiteral("Totais"), TextStyle::TitleMedium, AppColors::onSurface));
         m_totalsProgress = new CircularProgress;
         m_totalsProgress->setDiameter(32);
         form->addWidget(m_totalsProgress, 0, Qt::AlignHCenter);
@@ -232,7 +233,8 @@ QCoro::Task<void> ServiceFormPage::saveWork(ServiceInput input)
     const bool active = m_active->isChecked();
     co_await repository->update(id, input);
     if (active != wasActive)
-        co_await repository->setStatus(id, active ? QStringLiteral("active") : QStringLiteral("inactive"));
+        co_await repository->setStatus(id, active ? QStringLiteral("active")
+                                                  : QStringLiteral("inactive"));
 }
 
 QCoro::Task<void> ServiceFormPage::loadTotals()
@@ -260,7 +262,8 @@ void ServiceFormPage::showTotals(const ServiceTotals &totals)
     m_sales->setText(QString::number(totals.totalSales));
     m_revenue->setText(formatMoney(totals.totalRevenue));
     m_profit->setText(formatMoney(totals.totalProfit));
-    setTextColor(m_profit, QColor(totals.totalProfit < 0 ? AppColors::error : AppColors::onSurface));
+    setTextColor(m_profit,
+                 QColor(totals.totalProfit < 0 ? AppColors::error : AppColors::onSurface));
     m_totalsCard->show();
     m_totalProfit->setText(QStringLiteral("Lucro total: %1").arg(formatMoney(totals.totalProfit)));
     setTextColor(m_totalProfit, profitColor(totals.totalProfit));

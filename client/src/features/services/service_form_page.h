@@ -31,8 +31,8 @@ class ServiceFormPage : public Page
 public:
     // The repository and photo picker are the program's unless given.
     ServiceFormPage(SessionProvider &sessions, std::optional<Service> service,
-                    std::shared_ptr<ServicesRepository> repository = {}, PhotoPicker *picker = nullptr,
-                    QWidget *parent = nullptr);
+                    std::shared_ptr<ServicesRepository> repository = {},
+                    PhotoPicker *picker = nullptr, QWidget *parent = nullptr);
     ~ServiceFormPage() override;
 
     AppBar *appBar() const { return m_appBar; }

@@ -22,6 +22,7 @@
 #include "shared/widgets/popup_menu.h"
 #include "shared/widgets/sliding_search_bar.h"
 #include "shared/widgets/snack_bar_host.h"
+#include "shared/widgets/text_field.h"
 #include "shared/widgets/text_label.h"
 
 #include <QListView>
@@ -87,8 +88,9 @@ ServicesPage::ServicesPage(SessionProvider &sessions, QWidget *parent)
     : ServicesPage(sessions, nullptr, nullptr, parent)
 {}
 
-ServicesPage::ServicesPage(SessionProvider &sessions, std::shared_ptr<ServicesRepository> repository,
-                           PhotoPicker *picker, QWidget *parent)
+ServicesPage::ServicesPage(SessionProvider &sessions,
+                           std::shared_ptr<ServicesRepository> repository, PhotoPicker *picker,
+                           QWidget *parent)
     : Page(parent)
     , m_sessions(sessions)
     , m_repository(repository ? std::move(repository) : std::make_shared<ServicesRepository>())
@@ -163,7 +165,8 @@ ServicesPage::ServicesPage(SessionProvider &sessions, std::shared_ptr<ServicesRe
     else
         setState(State::Denied);
     // Once whoever made the page has connected to loaded().
-    QMetaObject::invokeMethod(this, [this] { load(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { load(); }, Qt::QueuedConnection);
 }
 
 ServicesPage::~ServicesPage() = default;
@@ -271,8 +274,8 @@ QCoro::Task<void> ServicesPage::openForm(std::optional<Service> service)
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    const QVariant saved
-        = co_await navigator->push(new ServiceFormPage(m_sessions, service, m_repository, &m_picker));
+    const QVariant saved = co_await navigator->push(
+        new ServiceFormPage(m_sessions, service, m_repository, &m_picker));
     if (self && saved.toBool())
         co_await load();
 }
@@ -329,7 +332,8 @@ QCoro::Task<void> ServicesPage::toggleStatus(QString serviceId)
     if (!service)
         co_return;
     const std::shared_ptr<ServicesRepository> repository = m_repository;
-    const QString status = service->isActive() ? QStringLiteral("inactive") : QStringLiteral("active");
+    const QString status
+        = service->isActive() ? QStringLiteral("inactive") : QStringLiteral("active");
     QString failure;
     try {
         co_await repository->setStatus(serviceId, status);

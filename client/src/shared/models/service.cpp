@@ -12,7 +12,8 @@ Service Service::fromJson(const QJsonObject &json)
     service.salePrice = asDouble(json.value(QLatin1String("sale_price")));
     service.photoPath = optionalText(json.value(QLatin1String("photo_path")));
     service.notes = optionalText(json.value(QLatin1String("notes")));
-    service.status = optionalText(json.value(QLatin1String("status"))).value_or(QStringLiteral("active"));
+    service.status
+        = optionalText(json.value(QLatin1String("status"))).value_or(QStringLiteral("active"));
     return service;
 }
 

@@ -30,6 +30,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 using testsupport::runTask;
@@ -100,6 +101,13 @@ QStringList auditActions(const QString &serviceId)
     return actions;
 }
 
+// Types an amount as a person does: digits entering from the right, so "5000" is 50,00.
+void typeMoney(MoneyMaskInput *input, const QString &digits)
+{
+    input->lineEdit()->clear();
+    QTest::keyClicks(input->lineEdit(), digits);
+}
+
 ServiceFormPage *openForm(Navigator &navigator, ServicesPage *page, std::optional<Service> service)
 {
     page->openForm(std::move(service));
@@ -155,10 +163,19 @@ void ServicesTest::repositoryListsSearchesAndFilters()
         QStringList expected;
     };
     const QList<Case> cases{
-        {"accents ignored", {}, QStringLiteral("eletrica"), {QStringLiteral("Manutenção Elétrica")}},
-        {"capitals and accents typed", {}, QStringLiteral("MANUTENÇÃO"), {QStringLiteral("Manutenção Elétrica")}},
+        {"accents ignored",
+         {},
+         QStringLiteral("eletrica"),
+         {QStringLiteral("Manutenção Elétrica")}},
+        {"capitals and accents typed",
+         {},
+         QStringLiteral("MANUTENÇÃO"),
+         {QStringLiteral("Manutenção Elétrica")}},
         {"the document is not searched", {}, QStringLiteral("12345678900"), {}},
-        {"inactive only", QStringLiteral("inactive"), QStringLiteral("repo"), {QStringLiteral("Corte Repo")}},
+        {"inactive only",
+         QStringLiteral("inactive"),
+         QStringLiteral("repo"),
+         {QStringLiteral("Corte Repo")}},
         {"active only", QStringLiteral("active"), QStringLiteral("repo"), {}},
         {"every status", {}, QStringLiteral("repo"), {QStringLiteral("Corte Repo")}},
     };
@@ -169,12 +186,12 @@ void ServicesTest::repositoryListsSearchesAndFilters()
 
     const QList<Service> found = runTask(repository.list({}, QStringLiteral("elétrica")));
     QCOMPARE(found.size(), 1);
-    QCOMPARE(found.first().document, std::optional<QString>(QStringLiteral("12345678900")));
+    QCOMPARE(found.first().document.value_or(QString()), QStringLiteral("12345678900"));
     QCOMPARE(found.first().costPrice, 40.0);
     QCOMPARE(found.first().unitProfit(), 80.0);
 
     const ServiceTotals totals = runTask(repository.totals(repair));
-    QCOMPARE(totals.totalSales, 0);
+    QCOMPARE(totals.totalSales, qint64(0));
     QCOMPARE(totals.totalRevenue, 0.0);
     QCOMPARE(totals.totalProfit, 0.0);
 }
@@ -285,14 +302,16 @@ void ServicesTest::costAbovePriceSavesWithProfitInErrorColour()
     auto *form = new ServiceFormPage(owner.sessions(), std::nullopt);
     navigator.push(form);
     form->nameField()->setText(QStringLiteral("Reparo no Prejuízo"));
-    form->costInput()->setValue(50);
-    form->priceInput()->setValue(30);
+    typeMoney(form->costInput(), QStringLiteral("5000"));
+    typeMoney(form->priceInput(), QStringLiteral("3000"));
     QVERIFY(form->unitProfitLabel()->text().startsWith(QStringLiteral("Lucro unitário: ")));
     QVERIFY(form->unitProfitLabel()->text().contains(QStringLiteral("20,00")));
-    QCOMPARE(form->unitProfitLabel()->palette().color(QPalette::WindowText), QColor(AppColors::error));
-    form->costInput()->setValue(10);
-    QVERIFY(form->unitProfitLabel()->palette().color(QPalette::WindowText) != QColor(AppColors::error));
-    form->costInput()->setValue(50);
+    QCOMPARE(form->unitProfitLabel()->palette().color(QPalette::WindowText),
+             QColor(AppColors::error));
+    typeMoney(form->costInput(), QStringLiteral("1000"));
+    QVERIFY(form->unitProfitLabel()->palette().color(QPalette::WindowText)
+            != QColor(AppColors::error));
+    typeMoney(form->costInput(), QStringLiteral("5000"));
     form->saveButton()->click();
     QTRY_COMPARE(navigator.depth(), 1);
     const QList<Service> saved = runTask(ServicesRepository().list({}, QStringLiteral("prejuizo")));
@@ -310,8 +329,8 @@ void ServicesTest::memberWithoutRegisterSalesIsRefused()
     testsupport::AccountOptions options;
     options.joinOrganizationId = organizationId;
     options.permissions = {QStringLiteral("view_products"), QStringLiteral("cancel_sales")};
-    const QString email = testsupport::createAccount(m_dir.path(), QStringLiteral("semvendas"),
-                                                     password, options);
+    const QString email
+        = testsupport::createAccount(m_dir.path(), QStringLiteral("semvendas"), password, options);
     Member member(m_dir.path(), email);
     ServicesPage page(member.sessions());
     QSignalSpy loaded(&page, &ServicesPage::loaded);
@@ -334,7 +353,8 @@ void ServicesTest::anotherOrganizationListsNone()
         Member owner(m_dir.path(), m_ownerEmail);
         runTask(ServicesRepository().create(input(QStringLiteral("Exclusivo da Loja"), 15)));
     }
-    const QString email = testsupport::createAccount(m_dir.path(), QStringLiteral("vizinha"), password);
+    const QString email
+        = testsupport::createAccount(m_dir.path(), QStringLiteral("vizinha"), password);
     Member neighbour(m_dir.path(), email);
     QVERIFY(runTask(ServicesRepository().list()).isEmpty());
 }
@@ -359,7 +379,7 @@ void ServicesTest::renderPictures()
     auto *failing = new ServiceFormPage(owner.sessions(), std::nullopt);
     navigator.push(failing);
     failing->nameField()->setText(QStringLiteral("Pintura"));
-    failing->costInput()->setValue(40);
+    typeMoney(failing->costInput(), QStringLiteral("4000"));
     failing->saveButton()->click();
     QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("services_form_error")));
     navigator.pop();
