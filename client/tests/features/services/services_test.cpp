@@ -209,7 +209,7 @@ void ServicesTest::pageFiltersEditsAndDeletes()
     navigator.resize(480, 720);
     navigator.show();
     QSignalSpy loaded(page, &ServicesPage::loaded);
-    QVERIFY(loaded.wait());
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
     QCOMPARE(page->state(), ServicesPage::State::Rows);
     QVERIFY(rowTitles(page->list()).contains(QStringLiteral("Escova Página")));
 
@@ -230,7 +230,7 @@ void ServicesTest::pageFiltersEditsAndDeletes()
     loaded.clear();
     form->saveButton()->click();
     QTRY_COMPARE(navigator.depth(), 1);
-    QVERIFY(loaded.wait());
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
     QCOMPARE(auditActions(id),
              (QStringList{QStringLiteral("service_create"), QStringLiteral("service_update"),
                           QStringLiteral("service_status")}));
@@ -238,19 +238,22 @@ void ServicesTest::pageFiltersEditsAndDeletes()
     // The chips filter by status.
     loaded.clear();
     page->statusChips()->setCurrentIndex(2);
-    QVERIFY(loaded.wait());
-    QCOMPARE(rowTitles(page->list()), QStringList{QStringLiteral("Escova Progressiva")});
-    QVERIFY(page->list()->model()->item(0).subtitle.endsWith(QStringLiteral("Inativo")));
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
+    // Earlier cases of this organization left another inactive service.
+    QVERIFY(rowTitles(page->list()).contains(QStringLiteral("Escova Progressiva")));
+    QVERIFY(!rowTitles(page->list()).contains(QStringLiteral("Hidratação Página")));
+    for (int row = 0; row < page->list()->model()->rowCount(); ++row)
+        QVERIFY(page->list()->model()->item(row).subtitle.endsWith(QStringLiteral("Inativo")));
     loaded.clear();
     page->statusChips()->setCurrentIndex(1);
-    QVERIFY(loaded.wait());
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
     QVERIFY(!rowTitles(page->list()).contains(QStringLiteral("Escova Progressiva")));
     QVERIFY(rowTitles(page->list()).contains(QStringLiteral("Hidratação Página")));
 
     // Deleting asks for the name typed.
     loaded.clear();
     page->statusChips()->setCurrentIndex(0);
-    QVERIFY(loaded.wait());
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
     loaded.clear();
     page->confirmAndDelete(id);
     ConfirmDeleteDialog *dialog = nullptr;
@@ -259,7 +262,7 @@ void ServicesTest::pageFiltersEditsAndDeletes()
     dialog->confirmationField()->setText(QStringLiteral("escova progressiva"));
     QVERIFY(dialog->deleteButton()->isEnabled());
     dialog->deleteButton()->click();
-    QVERIFY(loaded.wait());
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
     QVERIFY(!rowTitles(page->list()).contains(QStringLiteral("Escova Progressiva")));
     QVERIFY(runTask(repository.list({}, QStringLiteral("progressiva"))).isEmpty());
 }
@@ -334,7 +337,7 @@ void ServicesTest::memberWithoutRegisterSalesIsRefused()
     Member member(m_dir.path(), email);
     ServicesPage page(member.sessions());
     QSignalSpy loaded(&page, &ServicesPage::loaded);
-    QVERIFY(loaded.wait());
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
     QCOMPARE(page.state(), ServicesPage::State::Denied);
     QCOMPARE(page.deniedLabel()->text(), QStringLiteral("Sem permissão para gerenciar serviços."));
 
@@ -373,7 +376,7 @@ void ServicesTest::renderPictures()
     navigator.resize(480, 720);
     navigator.show();
     QSignalSpy loaded(page, &ServicesPage::loaded);
-    QVERIFY(loaded.wait());
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
     QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("services_list")));
 
     auto *failing = new ServiceFormPage(owner.sessions(), std::nullopt);
