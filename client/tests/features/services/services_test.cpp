@@ -393,6 +393,8 @@ void ServicesTest::renderPictures()
     ServiceFormPage *editing = openForm(navigator, page, services.first());
     QSignalSpy totals(editing, &ServiceFormPage::totalsSettled);
     QVERIFY(totals.count() > 0 || totals.wait());
+    // Tall enough to show the totals card under the form.
+    navigator.resize(480, 980);
     QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("services_form_editing")));
 }
 
