@@ -91,6 +91,12 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/promotions/promotion_texts.h
     ${VENDIMO_APP_ROOT}/src/features/promotions/promotions_page.cpp
     ${VENDIMO_APP_ROOT}/src/features/promotions/promotions_page.h
+    ${VENDIMO_APP_ROOT}/src/features/services/data/services_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/services/data/services_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/services/service_form_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/services/service_form_page.h
+    ${VENDIMO_APP_ROOT}/src/features/services/services_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/services/services_page.h
     ${VENDIMO_APP_ROOT}/src/features/settings/data/hub_counts_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/settings/data/hub_counts_repository.h
     ${VENDIMO_APP_ROOT}/src/features/settings/settings_hub_page.cpp
@@ -223,4 +229,6 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_client_pictures(promotions_page_test BACKEND)
     vendimo_app_backend_test(settings_hub_test tests/features/settings/settings_hub_test.cpp)
     vendimo_client_pictures(settings_hub_test BACKEND)
+    vendimo_app_backend_test(services_test tests/features/services/services_test.cpp)
+    vendimo_client_pictures(services_test BACKEND)
 endif()
