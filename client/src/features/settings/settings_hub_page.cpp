@@ -3,7 +3,9 @@
 #include "app/theme/app_colors.h"
 #include "app/theme/app_typography.h"
 #include "app/theme/material_icon.h"
+#include "features/promotions/promotions_page.h"
 #include "features/sectors/sectors_page.h"
+#include "features/services/services_page.h"
 #include "features/settings/data/hub_counts_repository.h"
 #include "features/suppliers/suppliers_page.h"
 #include "features/units/units_page.h"
@@ -40,6 +42,10 @@ QWidget *programPageFor(const HubTile &tile, SessionProvider *session)
         return new UnitsPage(tile.title, *session);
     if (tile.id == QLatin1String("suppliers"))
         return new SuppliersPage(*session);
+    if (tile.id == QLatin1String("promotions"))
+        return new PromotionsPage(*session);
+    if (tile.id == QLatin1String("services"))
+        return new ServicesPage(*session);
     return nullptr;
 }
 

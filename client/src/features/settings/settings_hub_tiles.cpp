@@ -19,5 +19,9 @@ QList<HubTile> hubTiles(const ShellAccess &access)
         tiles.append({QStringLiteral("promotions"), QStringLiteral("sell"),
                       QStringLiteral("Promoções"), QStringLiteral("Preços promocionais por produto"),
                       QStringLiteral("promotions")});
+    if (access.can(QStringLiteral("register_sales")))
+        tiles.append({QStringLiteral("services"), QStringLiteral("handyman"),
+                      QStringLiteral("Serviços"),
+                      QStringLiteral("Prestações com custo, preço e lucro"), {}});
     return tiles;
 }

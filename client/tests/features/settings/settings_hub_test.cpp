@@ -97,10 +97,12 @@ void SettingsHubTest::cardsFollowPermissions_data()
     QTest::newRow("no codes") << withPermissions({}) << QStringList();
     QTest::newRow("administrator sees every built register")
         << withPermissions({}, true)
-        << QStringList{"Setores", "Unidades", "Fornecedores", "Promoções"};
+        << QStringList{"Setores", "Unidades", "Fornecedores", "Promoções", "Serviços"};
     QTest::newRow("each code opens its own card")
         << withPermissions({"manage_suppliers", "change_sale_price"})
         << QStringList{"Fornecedores", "Promoções"};
+    QTest::newRow("selling opens the services card")
+        << withPermissions({"register_sales"}) << QStringList{"Serviços"};
     QTest::newRow("products rights open no register card")
         << withPermissions({"manage_products", "create_products"}) << QStringList();
 }
