@@ -80,6 +80,14 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/notifications/notifications_sheet.h
     ${VENDIMO_APP_ROOT}/src/features/products/data/products_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/products/data/products_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/products/product_detail_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/products/product_detail_page.h
+    ${VENDIMO_APP_ROOT}/src/features/products/product_form_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/products/product_form_page.h
+    ${VENDIMO_APP_ROOT}/src/features/products/product_rows.cpp
+    ${VENDIMO_APP_ROOT}/src/features/products/product_rows.h
+    ${VENDIMO_APP_ROOT}/src/features/products/products_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/products/products_page.h
     ${VENDIMO_APP_ROOT}/src/features/settings/data/hub_counts_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/settings/data/hub_counts_repository.h
     ${VENDIMO_APP_ROOT}/src/features/settings/settings_hub_page.cpp
@@ -186,5 +194,7 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_app_backend_test(products_repository_test
                              tests/features/products/data/products_repository_test.cpp)
     vendimo_app_backend_test(settings_hub_test tests/features/settings/settings_hub_test.cpp)
+    vendimo_app_backend_test(products_pages_test tests/features/products/products_pages_test.cpp)
+    vendimo_client_pictures(products_pages_test BACKEND)
     vendimo_client_pictures(settings_hub_test BACKEND)
 endif()

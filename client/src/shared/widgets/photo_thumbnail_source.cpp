@@ -7,6 +7,15 @@
 
 void PhotoThumbnailSource::request(const QString &path)
 {
+    // Placeholders travel as the names of pictures compiled into the program.
+    if (path.startsWith(QLatin1String("assets/"))) {
+        const QImage picture = RemoteImageLoader::asset(path).toImage();
+        if (picture.isNull())
+            emit failed(path);
+        else
+            emit loaded(path, picture);
+        return;
+    }
     load(path);
 }
 
