@@ -170,10 +170,12 @@ QString ProductsPagesTest::createProduct(const ProductInput &input, double stock
 
 Navigator *ProductsPagesTest::openInWindow(QWidget *page, int width, int height)
 {
+    // Pushed over an empty first page, as the shell opens pages, so a page can close itself.
     m_window = std::make_unique<Navigator>();
     m_window->resize(width, height);
-    m_window->setFirstPage(page);
+    m_window->setFirstPage(new QWidget);
     m_window->show();
+    m_window->push(page);
     return m_window.get();
 }
 
@@ -458,9 +460,8 @@ void ProductsPagesTest::priceChangeAppearsNewestFirst()
 
     // An empty price is refused on the spot.
     changeTo(QString(), QString());
-    SnackBar *bar = SnackBarHost::of(navigator)->current();
-    QVERIFY(bar);
-    QCOMPARE(bar->message(), QStringLiteral("Preço inválido."));
+    QTRY_VERIFY(SnackBarHost::of(navigator)->current());
+    QCOMPARE(SnackBarHost::of(navigator)->current()->message(), QStringLiteral("Preço inválido."));
     QCOMPARE(detail->historyLines().size(), 2);
 }
 
