@@ -2,6 +2,7 @@
 
 #include "app/theme/app_colors.h"
 #include "app/theme/app_typography.h"
+#include "app/theme/material_icon.h"
 #include "features/products/data/products_repository.h"
 #include "shared/data/supabase_photo_storage.h"
 #include "shared/errors/map_error.h"
@@ -12,6 +13,7 @@
 #include "shared/services/photo_uploader.h"
 #include "shared/utils/formats.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/card.h"
 #include "shared/widgets/chip.h"
 #include "shared/widgets/circular_progress.h"
 #include "shared/widgets/dropdown_field.h"
@@ -445,12 +447,17 @@ void ProductFormPage::showPictures()
             connect(remove, &IconButton::clicked, this, [this, index] { removePicture(index); });
             m_picturesLayout->addWidget(thumb);
         } else {
-            auto *add = new MaterialButton(MaterialButton::Variant::Outlined, QString(),
-                                           m_picturesRow);
-            add->setIconName(QStringLiteral("add_a_photo"));
+            auto *add = new Card(Card::Variant::Outlined, m_picturesRow);
+            add->setClickable(true);
             add->setToolTip(QStringLiteral("Adicionar foto"));
             add->setFixedSize(slotSide, slotSide);
-            connect(add, &MaterialButton::clicked, this, [this] { addPicture(); });
+            auto *icon = new QLabel(add);
+            icon->setPixmap(MaterialIcon::pixmap(QStringLiteral("add_a_photo"),
+                                                 QColor(AppColors::onSurfaceVariant), 32,
+                                                 devicePixelRatioF()));
+            auto *centre = new QVBoxLayout(add);
+            centre->addWidget(icon, 0, Qt::AlignCenter);
+            connect(add, &Card::clicked, this, [this] { addPicture(); });
             m_picturesLayout->addWidget(add);
         }
     }
