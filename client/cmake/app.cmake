@@ -94,6 +94,14 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/settings/settings_hub_page.h
     ${VENDIMO_APP_ROOT}/src/features/settings/settings_hub_tiles.cpp
     ${VENDIMO_APP_ROOT}/src/features/settings/settings_hub_tiles.h
+    ${VENDIMO_APP_ROOT}/src/features/sectors/data/sectors_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sectors/data/sectors_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/sectors/register_section.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sectors/register_section.h
+    ${VENDIMO_APP_ROOT}/src/features/sectors/register_screen.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sectors/register_screen.h
+    ${VENDIMO_APP_ROOT}/src/features/sectors/sectors_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sectors/sectors_page.h
     ${VENDIMO_APP_ROOT}/src/features/shell/main_shell.cpp
     ${VENDIMO_APP_ROOT}/src/features/shell/main_shell.h
     ${VENDIMO_APP_ROOT}/src/features/shell/placeholder_page.cpp
@@ -102,6 +110,12 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/shell/shell_destination.h
     ${VENDIMO_APP_ROOT}/src/features/shell/shell_destinations.cpp
     ${VENDIMO_APP_ROOT}/src/features/shell/shell_destinations.h
+    ${VENDIMO_APP_ROOT}/src/features/suppliers/data/suppliers_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/suppliers/data/suppliers_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/suppliers/supplier_dialog.cpp
+    ${VENDIMO_APP_ROOT}/src/features/suppliers/supplier_dialog.h
+    ${VENDIMO_APP_ROOT}/src/features/suppliers/suppliers_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/suppliers/suppliers_page.h
     ${VENDIMO_APP_ROOT}/src/features/tutorial/tutorial_card_placement.cpp
     ${VENDIMO_APP_ROOT}/src/features/tutorial/tutorial_card_placement.h
     ${VENDIMO_APP_ROOT}/src/features/tutorial/tutorial_controller.cpp
@@ -114,6 +128,10 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/tutorial/tutorial_repository.h
     ${VENDIMO_APP_ROOT}/src/features/tutorial/tutorial_steps.cpp
     ${VENDIMO_APP_ROOT}/src/features/tutorial/tutorial_steps.h
+    ${VENDIMO_APP_ROOT}/src/features/units/data/units_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/units/data/units_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/units/units_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/units/units_page.h
     ${VENDIMO_APP_ROOT}/src/shared/services/app_policies.cpp
     ${VENDIMO_APP_ROOT}/src/shared/services/app_policies.h
     ${VENDIMO_APP_ROOT}/src/shared/services/login_preferences.cpp
@@ -189,6 +207,10 @@ if(VENDIMO_BUILD_TESTS)
     set_tests_properties(client.auth_gate_test client.sign_up_test client.login_form_test
         pictures.login_form_test
         PROPERTIES RESOURCE_LOCK maintenance_switch)
+    vendimo_app_backend_test(registers_test tests/features/sectors/registers_test.cpp)
+    vendimo_app_backend_test(suppliers_test tests/features/suppliers/suppliers_test.cpp)
+    vendimo_client_pictures(registers_test BACKEND)
+    vendimo_client_pictures(suppliers_test BACKEND)
     vendimo_app_backend_test(notifications_sheet_test
                              tests/features/notifications/notifications_sheet_test.cpp)
     vendimo_app_backend_test(products_repository_test

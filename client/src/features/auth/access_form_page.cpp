@@ -76,8 +76,8 @@ void AccessFormPage::setHeader(const QString &iconName, const QString &heading,
         return;
     }
     auto *icon = new QLabel;
-    icon->setPixmap(MaterialIcon::pixmap(iconName, QColor(AppColors::primary), iconSize,
-                                         devicePixelRatioF()));
+    icon->setPixmap(
+        MaterialIcon::pixmap(iconName, QColor(AppColors::primary), iconSize, devicePixelRatioF()));
     const LabelFlags centredText = LabelFlag::WordWrap | LabelFlag::Centred;
     m_heading = makeTextLabel(heading, TextStyle::HeadlineSmall, AppColors::onSurface, centredText);
     m_intro = makeTextLabel(intro, TextStyle::BodyLarge, AppColors::onSurfaceVariant, centredText);

@@ -15,9 +15,10 @@
 
 namespace {
 
-ShellAccess shellAccess(const SessionContext &context)
+ShellAccess shellAccess(const SessionContext &context, SessionProvider *session)
 {
     ShellAccess access;
+    access.session = session;
     access.administrator = context.isAdmin();
     access.permissions = context.permissions();
     access.photoPath = context.photoPath().value_or(QString());
@@ -152,7 +153,7 @@ void AuthGate::showChoice(Choice choice)
                                               [this] { reloadSession(); }));
         break;
     case Choice::Shell:
-        setContent(m_pages.shell(shellAccess(*m_sessions->context())));
+        setContent(m_pages.shell(shellAccess(*m_sessions->context(), m_sessions)));
         break;
     }
 }

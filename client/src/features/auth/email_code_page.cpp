@@ -12,8 +12,8 @@
 EmailCodePage::EmailCodePage(const QString &appBarTitle, std::unique_ptr<SecondTicker> ticker,
                              QWidget *parent)
     : AccessActionPage(appBarTitle, 420, QString(), parent)
-    , m_resendController(std::make_unique<ResendCodeController>(
-          ticker ? std::move(ticker) : SecondTicker::create()))
+    , m_resendController(std::make_unique<ResendCodeController>(ticker ? std::move(ticker)
+                                                                       : SecondTicker::create()))
 {
     m_email = new TextField(QStringLiteral("E-mail"));
     m_email->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);

@@ -24,8 +24,8 @@ ForcePasswordPage::ForcePasswordPage(AuthRepository &auth, QWidget *parent)
     AccessRules::linkPasswordVisibility(m_password, m_confirmation);
     m_otherAccount = new MaterialButton(MaterialButton::Variant::Text,
                                         QStringLiteral("Entrar com outra conta"));
-    for (QWidget *control : std::initializer_list<QWidget *>{m_password, m_confirmation,
-                                                             m_otherAccount})
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{m_password, m_confirmation, m_otherAccount})
         addBusyControl(control);
 
     QVBoxLayout *layout = column();

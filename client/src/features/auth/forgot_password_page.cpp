@@ -57,7 +57,8 @@ bool ForgotPasswordPage::validate()
         return AccessRules::apply(codeField(), AccessRules::codeError(codeField()->text()));
     case Step::NewPassword:
         return AccessRules::apply(m_password, AccessRules::passwordError(m_password->text()));
-    case Step::Done: return false;
+    case Step::Done:
+        return false;
     }
     return false;
 }
@@ -101,7 +102,8 @@ QCoro::Task<void> ForgotPasswordPage::runSubmit()
             showStep(Step::Done);
         break;
     }
-    case Step::Done: break;
+    case Step::Done:
+        break;
     }
 }
 

@@ -3,8 +3,7 @@
 ResendCodeController::ResendCodeController(std::unique_ptr<SecondTicker> ticker, QObject *parent)
     : QObject(parent)
     , m_ticker(std::move(ticker))
-{
-}
+{}
 
 ResendCodeController::~ResendCodeController()
 {

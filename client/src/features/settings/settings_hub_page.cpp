@@ -3,7 +3,10 @@
 #include "app/theme/app_colors.h"
 #include "app/theme/app_typography.h"
 #include "app/theme/material_icon.h"
+#include "features/sectors/sectors_page.h"
 #include "features/settings/data/hub_counts_repository.h"
+#include "features/suppliers/suppliers_page.h"
+#include "features/units/units_page.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/text_label.h"
 
@@ -26,8 +29,17 @@ constexpr int cardPadding = 16;
 constexpr int iconSize = 30;
 const QColor cardBorder(0xE7, 0xE7, 0xE7);
 
-QWidget *programPageFor(const HubTile &)
+// The program's page for a card; the registers act on the signed-in user's organization.
+QWidget *programPageFor(const HubTile &tile, SessionProvider *session)
 {
+    if (!session)
+        return nullptr;
+    if (tile.id == QLatin1String("sectors"))
+        return new SectorsPage(tile.title, *session);
+    if (tile.id == QLatin1String("units"))
+        return new UnitsPage(tile.title, *session);
+    if (tile.id == QLatin1String("suppliers"))
+        return new SuppliersPage(*session);
     return nullptr;
 }
 
@@ -38,7 +50,9 @@ SettingsHubPage::SettingsHubPage(ShellAccess access, std::shared_ptr<HubCountsRe
     : Page(parent)
     , m_access(std::move(access))
     , m_counts(counts ? std::move(counts) : std::make_shared<HubCountsRepository>())
-    , m_pages(pages ? std::move(pages) : PageFactory(programPageFor))
+    , m_pages(pages ? std::move(pages) : PageFactory([session = m_access.session](const HubTile &tile) {
+        return programPageFor(tile, session);
+    }))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -245,9 +245,9 @@ void MainShell::selectTourScreen(int screen)
     // A wide window puts "Financeiro", "Histórico" and "Relatórios" before "Mais", so a screen
     // is found by the tour key of its destination; only a user who lacks that destination gets
     // the position, the next one in the list.
-    static const QStringList screenKeys = {QStringLiteral("home.tab"), QStringLiteral("products.tab"),
-                                           QStringLiteral("stock.tab"), QStringLiteral("sales.tab"),
-                                           QStringLiteral("settingsHub.tab")};
+    static const QStringList screenKeys
+        = {QStringLiteral("home.tab"), QStringLiteral("products.tab"), QStringLiteral("stock.tab"),
+           QStringLiteral("sales.tab"), QStringLiteral("settingsHub.tab")};
     const QList<ShellDestination> destinations = shellDestinations(m_access, width());
     if (screen >= 0 && screen < screenKeys.size()) {
         for (int i = 0; i < destinations.size(); ++i) {

@@ -11,9 +11,8 @@ TutorialController::TutorialController(std::shared_ptr<TutorialRepository> repos
                                        NavigatorLookup navigator, QObject *parent)
     : QObject(parent)
     , m_repository(repository ? std::move(repository) : std::make_shared<TutorialRepository>())
-    , m_navigator(navigator ? std::move(navigator) : NavigatorLookup([] {
-        return AppNavigation::navigator();
-    }))
+    , m_navigator(navigator ? std::move(navigator)
+                            : NavigatorLookup([] { return AppNavigation::navigator(); }))
 {}
 
 TutorialController::~TutorialController()

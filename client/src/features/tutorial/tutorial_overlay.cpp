@@ -151,8 +151,8 @@ void TutorialOverlay::relayout()
     }
 
     const int width = std::min(340, this->width() - 32);
-    const int wanted = m_card->hasHeightForWidth() ? m_card->heightForWidth(width)
-                                                   : m_card->sizeHint().height();
+    const int wanted
+        = m_card->hasHeightForWidth() ? m_card->heightForWidth(width) : m_card->sizeHint().height();
     m_card->setGeometry(placeTutorialCard(m_hole, size(), wanted));
     m_card->raise();
     update();
@@ -182,7 +182,8 @@ void TutorialOverlay::revealTarget()
 
 bool TutorialOverlay::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_host && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+    if (watched == m_host
+        && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
         scheduleRelayout();
     return QWidget::eventFilter(watched, event);
 }

@@ -81,6 +81,9 @@ const QHash<QString, QString> &backendCodeTable()
         {QStringLiteral("ERR_ACCOUNT_CANCELED"), QStringLiteral("Esta conta está cancelada e não pode ser editada.")},
         {QStringLiteral("ERR_SERIES_PAID"), QStringLiteral("Não foi possível reduzir as parcelas: há contas já pagas na série.")},
         {QStringLiteral("ERR_SERIES_COUNT"), QStringLiteral("Para reduzir as parcelas, edite uma das primeiras da série.")},
+        {QStringLiteral("ERR_UNIT_IN_USE"), QStringLiteral("Unidade em uso por produtos. Inative-a em vez de excluir.")},
+        {QStringLiteral("ERR_SECTOR_IN_USE"), QStringLiteral("Setor em uso por saídas de estoque. Inative-o em vez de excluir.")},
+        {QStringLiteral("ERR_SYSTEM_RECORD"), QStringLiteral("Registro padrão do sistema não pode ser alterado ou excluído.")},
     };
     return table;
 }

@@ -2,6 +2,7 @@
 
 #include "shared/data/supabase_bootstrap.h"
 #include "shared/data/supabase_client.h"
+#include "shared/errors/backend_error.h"
 
 namespace {
 
@@ -26,6 +27,18 @@ QCoro::Task<qint64> readCount(PostgrestQuery query)
     query.select(QStringLiteral("*"), PostgrestQuery::Count::Exact).head();
     const PostgrestResponse response = co_await query.execute();
     co_return response.count.value_or(0);
+}
+
+QCoro::Task<QJsonArray> writeReturningRows(PostgrestQuery query)
+{
+    try {
+        co_return co_await query.rows();
+    } catch (const BackendError &error) {
+        // SQLSTATE insufficient_privilege: a policy's check refused the row.
+        if (error.code() != QLatin1String("42501"))
+            throw;
+    }
+    throw BackendError(QStringLiteral("ERR_PERMISSION_DENIED"), QStringLiteral("42501"), 403);
 }
 
 } // namespace
@@ -63,6 +76,16 @@ QCoro::Task<std::optional<QJsonObject>> BaseRepository::maybeSingle(PostgrestQue
 QCoro::Task<qint64> BaseRepository::count(PostgrestQuery query) const
 {
     co_return co_await guardLoad(readCount(std::move(query)), m_loadLimit);
+}
+
+QCoro::Task<QJsonArray> BaseRepository::writeRows(PostgrestQuery query) const
+{
+    query.select();
+    const QJsonArray written
+        = co_await guardLoad(writeReturningRows(std::move(query)), m_loadLimit);
+    if (written.isEmpty())
+        throw BackendError(QStringLiteral("ERR_PERMISSION_DENIED"), QStringLiteral("42501"), 403);
+    co_return written;
 }
 
 QCoro::Task<QJsonValue> BaseRepository::rpcValue(QString name, QJsonObject params) const

@@ -44,6 +44,12 @@ protected:
     // The exact number of rows the query's filters match; no row is transferred.
     QCoro::Task<qint64> count(PostgrestQuery query) const;
 
+    // A direct insert or update that must touch at least one row; the query is sent asking
+    // for the written rows back. Row-level security refuses an insert with 42501 but filters
+    // an update silently (zero rows), so both come out as the backend's ERR_PERMISSION_DENIED
+    // instead of a generic failure or a success that changed nothing.
+    QCoro::Task<QJsonArray> writeRows(PostgrestQuery query) const;
+
     // Calls procedure `name`; T is void, QJsonValue, QJsonObject, QJsonArray, QString,
     // bool, double or qint64.
     template<typename T = QJsonValue>

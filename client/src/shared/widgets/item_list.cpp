@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -265,6 +266,16 @@ bool ItemList::forwardToBuddy(QKeyEvent *event)
     return true;
 }
 
+QPair<QModelIndex, int> ItemList::actionAt(const QPoint &pos) const
+{
+    const QModelIndex index = m_view->indexAt(pos);
+    if (!index.isValid())
+        return {};
+    const int action
+        = m_delegate->actionAt(m_view->visualRect(index), m_model->item(index.row()), pos);
+    return action < 0 ? QPair<QModelIndex, int>() : qMakePair(index, action);
+}
+
 bool ItemList::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view && event->type() == QEvent::KeyPress) {
@@ -286,6 +297,30 @@ bool ItemList::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (watched == m_view->viewport()) {
         const QEvent::Type type = event->type();
+        if (type == QEvent::ToolTip) {
+            const auto *help = static_cast<QHelpEvent *>(event);
+            const auto [row, action] = actionAt(help->pos());
+            if (row.isValid()) {
+                const ListItem &item = m_model->item(row.row());
+                QToolTip::showText(help->globalPos(), item.actions.at(action).toolTip,
+                                   m_view->viewport());
+                return true;
+            }
+        }
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick
+            || type == QEvent::MouseButtonRelease) {
+            // An action button takes its clicks whole: the row is neither selected nor
+            // activated under it.
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            const auto [row, action] = actionAt(mouse->position().toPoint());
+            if (row.isValid() && mouse->button() == Qt::LeftButton) {
+                if (type == QEvent::MouseButtonRelease) {
+                    const ListItem &item = m_model->item(row.row());
+                    emit actionTriggered(item.id, item.actions.at(action).key);
+                }
+                return true;
+            }
+        }
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             if (mouse->button() == Qt::LeftButton) {

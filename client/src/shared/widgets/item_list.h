@@ -67,6 +67,8 @@ public:
 
 signals:
     void activated(const QVariant &id);
+    // One of the row's action buttons was pressed; the row is not activated.
+    void actionTriggered(const QVariant &id, const QString &key);
     void currentChanged(const QVariant &id);
     void emptyActionTriggered();
 
@@ -79,6 +81,8 @@ private:
     void updateState();
     bool forwardToBuddy(QKeyEvent *event);
     void activate(const QModelIndex &index);
+    // The action under a point of the viewport: its row and index, or an invalid row.
+    QPair<QModelIndex, int> actionAt(const QPoint &pos) const;
 
     ListItemModel *m_model;
     ThumbnailCache *m_thumbnails;

@@ -19,6 +19,17 @@ struct ListChip
     friend bool operator==(const ListChip &, const ListChip &) = default;
 };
 
+// A small icon button at the end of a row ("Editar", "Excluir"); `key` comes back when it is
+// pressed. The tooltip is also its accessible name.
+struct ListAction
+{
+    QString key;
+    QString iconName;
+    QString toolTip;
+
+    friend bool operator==(const ListAction &, const ListAction &) = default;
+};
+
 // One row of a long list, as a page hands it over: what the row says and shows, and an opaque
 // id that comes back when the row is activated. A row shows a picture (by storage path, loaded
 // later) or else an icon of the Material font, or neither.
@@ -37,6 +48,7 @@ struct ListItem
     QString picturePath;
     PictureShape pictureShape = PictureShape::Rounded;
     QList<ListChip> chips;
+    QList<ListAction> actions;
 };
 
 Q_DECLARE_METATYPE(ListItem)

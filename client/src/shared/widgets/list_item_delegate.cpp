@@ -30,6 +30,9 @@ constexpr int lineHeights[] = {56, 72, 88};
 // Outside the seed's scheme: a stock warning and a promotion must read as orange and green.
 constexpr QRgb warningColour = 0xffe65100;
 constexpr QRgb successColour = 0xff2e7d32;
+// Row actions are 40 px icon buttons; the last one keeps the padding of a trailing icon.
+constexpr int actionSize = 40;
+constexpr int actionsPadding = 8;
 
 struct ToneColours
 {
@@ -148,6 +151,22 @@ int ListItemDelegate::rowHeight() const
     return qMax(lineHeights[m_subtitleLines], m_leadingSize + 16);
 }
 
+QRect ListItemDelegate::actionRect(const QRect &row, qsizetype count, qsizetype index)
+{
+    const int right = row.right() + 1 - actionsPadding;
+    const int left = right - int(count - index) * actionSize;
+    return {left, row.top() + (row.height() - actionSize) / 2, actionSize, actionSize};
+}
+
+int ListItemDelegate::actionAt(const QRect &row, const ListItem &item, const QPoint &pos) const
+{
+    for (qsizetype i = 0; i < item.actions.size(); ++i) {
+        if (actionRect(row, item.actions.size(), i).contains(pos))
+            return int(i);
+    }
+    return -1;
+}
+
 void ListItemDelegate::setPressedIndex(const QModelIndex &index)
 {
     m_pressed = index;
@@ -197,8 +216,10 @@ void ListItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         left += m_leadingSize + gap;
     }
 
-    // The trailing column: the figure over the chips, or whichever of them there is, centred.
-    const int right = row.right() + 1 - trailingPadding;
+    // The trailing column: the figure over the chips, or whichever of them there is, centred;
+    // the row's action buttons, when it has any, come after it.
+    const int right = item.actions.isEmpty() ? row.right() + 1 - trailingPadding
+                                             : actionRect(row, item.actions.size(), 0).left() - 4;
     const int figureWidth = item.trailingText.isEmpty()
                                 ? 0
                                 : QFontMetrics(m_trailingFont).horizontalAdvance(item.trailingText);
@@ -248,6 +269,14 @@ void ListItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
                                             top + titleHeight + chipHeight / 2 + 2)
                                      : centreY;
         paintChips(*painter, item, chips.count, right - chipsRoom, chipsCentre, enabled);
+    }
+
+    for (qsizetype i = 0; i < item.actions.size(); ++i) {
+        const QRect button = actionRect(row, item.actions.size(), i);
+        const QRectF glyph(button.center().x() + 0.5 - iconSize / 2.0,
+                           button.center().y() + 0.5 - iconSize / 2.0, iconSize, iconSize);
+        MaterialIcon::paint(*painter, glyph, item.actions.at(i).iconName,
+                            enabled ? QColor(onSurfaceVariant) : muted);
     }
 
     if (m_dividers && index.row() + 1 < index.model()->rowCount(index.parent())) {

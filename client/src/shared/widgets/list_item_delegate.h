@@ -28,6 +28,9 @@ public:
     void setDividersVisible(bool visible);
 
     int rowHeight() const;
+    // Where the row's action buttons are drawn: the index of the one under `pos`, or -1.
+    int actionAt(const QRect &row, const ListItem &item, const QPoint &pos) const;
+    static QRect actionRect(const QRect &row, qsizetype count, qsizetype index);
     // The row the pointer holds down, drawn with the pressed layer.
     void setPressedIndex(const QModelIndex &index);
 

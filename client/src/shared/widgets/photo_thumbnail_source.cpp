@@ -7,7 +7,7 @@
 
 void PhotoThumbnailSource::request(const QString &path)
 {
-    // Placeholders travel as the names of pictures compiled into the program.
+    // Rows without a photo of their own show a placeholder compiled into the program.
     if (path.startsWith(QLatin1String("assets/"))) {
         const QImage picture = RemoteImageLoader::asset(path).toImage();
         if (picture.isNull())

@@ -5,8 +5,8 @@
 #include <QCoroTask>
 
 // The program's pictures for lists: storage paths of the photos bucket, read through its public
-// address with the photo widgets' own loader (one network manager, decoded pictures cached);
-// names under "assets/" are the program's own placeholder pictures.
+// address with the photo widgets' own loader (one network manager, decoded pictures cached).
+// Paths under "assets/" name the program's own placeholder pictures.
 class PhotoThumbnailSource : public ThumbnailSource
 {
     Q_OBJECT

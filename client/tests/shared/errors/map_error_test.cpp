@@ -78,6 +78,15 @@ void MapErrorTest::backendErrorsUseTheCodeTable_data()
     QTest::newRow("last of the table") << "ERR_SERIES_COUNT" << "P0001"
                                        << "Para reduzir as parcelas, edite uma das primeiras da série."
                                        << "ERR_SERIES_COUNT";
+    QTest::newRow("unit in use") << "ERR_UNIT_IN_USE" << "P0001"
+                                 << "Unidade em uso por produtos. Inative-a em vez de excluir."
+                                 << "ERR_UNIT_IN_USE";
+    QTest::newRow("sector in use")
+        << "ERR_SECTOR_IN_USE" << "P0001"
+        << "Setor em uso por saídas de estoque. Inative-o em vez de excluir." << "ERR_SECTOR_IN_USE";
+    QTest::newRow("system record")
+        << "ERR_SYSTEM_RECORD" << "P0001"
+        << "Registro padrão do sistema não pode ser alterado ou excluído." << "ERR_SYSTEM_RECORD";
     QTest::newRow("quoted message") << "ERR_PENDING_LOCKED" << "P0001"
                                     << "\"Pagamento pendente\" é um padrão fixo e não pode ser renomeado."
                                     << "ERR_PENDING_LOCKED";

@@ -103,6 +103,7 @@ private slots:
     void keysMoveTheCurrentRow();
     void activationEmitsTheRowsId_data();
     void activationEmitsTheRowsId();
+    void actionButtonsTakeTheirClicks();
     void currentRowSurvivesAReplace();
     void typingInTheListTypesInTheBuddy_data();
     void typingInTheListTypesInTheBuddy();
@@ -309,6 +310,49 @@ void ItemListTest::activationEmitsTheRowsId()
     QCOMPARE(activated.count(), activates ? 1 : 0);
     if (activates)
         QCOMPARE(activated.at(0).at(0), QVariant(QStringLiteral("5b1f0c7e-uuid")));
+}
+
+void ItemListTest::actionButtonsTakeTheirClicks()
+{
+    ItemList list;
+    list.setActivation(ItemList::Activation::SingleClick);
+    std::vector<ListItem> items = products(5);
+    const QList<ListAction> actions{
+        {QStringLiteral("edit"), QStringLiteral("edit"), QStringLiteral("Editar")},
+        {QStringLiteral("status"), QStringLiteral("visibility_off"), QStringLiteral("Inativar")},
+        {QStringLiteral("delete"), QStringLiteral("delete"), QStringLiteral("Excluir")},
+    };
+    items[1].actions = actions;
+    list.setItems(std::move(items));
+    list.resize(400, 400);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QSignalSpy activated(&list, &ItemList::activated);
+    QSignalSpy triggered(&list, &ItemList::actionTriggered);
+    QWidget *viewport = list.view()->viewport();
+    const QRect row = list.view()->visualRect(list.model()->index(1));
+
+    // Each button answers with its own key, the last one at the row's end; the row is not
+    // activated under them.
+    for (int i = 0; i < actions.size(); ++i) {
+        const QRect button = ListItemDelegate::actionRect(row, actions.size(), i);
+        QVERIFY(row.contains(button));
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, button.center());
+        QCOMPARE(triggered.count(), i + 1);
+        QCOMPARE(triggered.last().at(0), QVariant(1));
+        QCOMPARE(triggered.last().at(1).toString(), actions.at(i).key);
+    }
+    QCOMPARE(activated.count(), 0);
+    QCOMPARE(ListItemDelegate::actionRect(row, actions.size(), 2).right(), row.right() - 8);
+
+    // The rest of the row still activates it, and a row without actions has none to press.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(row.left() + 120, row.center().y()));
+    QCOMPARE(activated.count(), 1);
+    const QRect plain = list.view()->visualRect(list.model()->index(2));
+    QTest::mouseClick(viewport, Qt::LeftButton, {},
+                      ListItemDelegate::actionRect(plain, 1, 0).center());
+    QCOMPARE(activated.count(), 2);
+    QCOMPARE(triggered.count(), actions.size());
 }
 
 void ItemListTest::currentRowSurvivesAReplace()

@@ -9,10 +9,10 @@
 namespace {
 
 const QString listColumns = QStringLiteral("*, product_images(image_path, sort_order)");
-const QString detailColumns = QStringLiteral(
-    "*, sector:product_sectors(name), "
-    "product_suppliers(supplier:suppliers(id,name,trade_name,phone,email)), "
-    "product_images(image_path, sort_order)");
+const QString detailColumns
+    = QStringLiteral("*, sector:product_sectors(name), "
+                     "product_suppliers(supplier:suppliers(id,name,trade_name,phone,email)), "
+                     "product_images(image_path, sort_order)");
 
 QJsonValue textOrNull(const std::optional<QString> &text)
 {
@@ -130,7 +130,9 @@ QCoro::Task<QList<Sector>> ProductsRepository::listProductSectors() const
 QCoro::Task<QList<Supplier>> ProductsRepository::listActiveSuppliers() const
 {
     PostgrestQuery query = from(QStringLiteral("suppliers"));
-    query.select().eq(QStringLiteral("status"), QStringLiteral("active")).order(QStringLiteral("name"));
+    query.select()
+        .eq(QStringLiteral("status"), QStringLiteral("active"))
+        .order(QStringLiteral("name"));
     QList<Supplier> suppliers;
     for (const QJsonValue &row : co_await rows(std::move(query)))
         suppliers.append(Supplier::fromJson(row.toObject()));
@@ -166,8 +168,8 @@ QCoro::Task<void> ProductsRepository::update(QString productId, ProductInput inp
 
 QCoro::Task<void> ProductsRepository::setStatus(QString productId, QString status) const
 {
-    const QJsonObject arguments =
-        params({{QStringLiteral("p_product_id"), productId}, {QStringLiteral("p_status"), status}});
+    const QJsonObject arguments = params(
+        {{QStringLiteral("p_product_id"), productId}, {QStringLiteral("p_status"), status}});
     co_await rpc<void>(QStringLiteral("set_product_status"), arguments);
 }
 
@@ -177,14 +179,15 @@ QCoro::Task<void> ProductsRepository::remove(QString productId) const
     co_await rpc<void>(QStringLiteral("delete_product"), arguments);
 }
 
-QCoro::Task<double> ProductsRepository::updatePrice(QString productId, std::optional<QString> reason,
+QCoro::Task<double> ProductsRepository::updatePrice(QString productId,
+                                                    std::optional<QString> reason,
                                                     double newPrice) const
 {
     const QJsonObject arguments = params({{QStringLiteral("p_product_id"), productId},
                                           {QStringLiteral("p_new_price"), newPrice},
                                           {QStringLiteral("p_reason"), textOrNull(reason)}});
-    const QJsonObject result =
-        co_await rpc<QJsonObject>(QStringLiteral("update_product_price"), arguments);
+    const QJsonObject result
+        = co_await rpc<QJsonObject>(QStringLiteral("update_product_price"), arguments);
     co_return asDouble(result.value(QLatin1String("old_price")));
 }
 
@@ -197,8 +200,8 @@ QCoro::Task<void> ProductsRepository::setCostMethod(QString productId, QString m
 
 QCoro::Task<void> ProductsRepository::setCatalog(QString productId, bool show) const
 {
-    const QJsonObject arguments =
-        params({{QStringLiteral("p_product_id"), productId}, {QStringLiteral("p_show"), show}});
+    const QJsonObject arguments
+        = params({{QStringLiteral("p_product_id"), productId}, {QStringLiteral("p_show"), show}});
     co_await rpc<void>(QStringLiteral("set_product_catalog"), arguments);
 }
 
@@ -218,7 +221,8 @@ QCoro::Task<void> ProductsRepository::setImages(QString productId, QStringList p
 
 QCoro::Task<void> ProductsRepository::setSuppliers(QString productId, QStringList supplierIds) const
 {
-    const QJsonObject arguments = params({{QStringLiteral("p_product_id"), productId},
-                                          {QStringLiteral("p_supplier_ids"), textArray(supplierIds)}});
+    const QJsonObject arguments
+        = params({{QStringLiteral("p_product_id"), productId},
+                  {QStringLiteral("p_supplier_ids"), textArray(supplierIds)}});
     co_await rpc<void>(QStringLiteral("set_product_suppliers"), arguments);
 }
