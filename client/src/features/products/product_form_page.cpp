@@ -4,10 +4,14 @@
 #include "app/theme/app_typography.h"
 #include "app/theme/material_icon.h"
 #include "features/products/data/products_repository.h"
+#include "features/sectors/data/sectors_repository.h"
+#include "features/suppliers/data/suppliers_repository.h"
+#include "features/units/data/units_repository.h"
 #include "shared/data/supabase_photo_storage.h"
 #include "shared/errors/map_error.h"
 #include "shared/models/catalog_registers.h"
 #include "shared/models/product.h"
+#include "shared/models/session_context.h"
 #include "shared/providers/session_provider.h"
 #include "shared/services/default_photo_picker.h"
 #include "shared/services/photo_uploader.h"
@@ -598,23 +602,111 @@ QCoro::Task<void> ProductFormPage::saveValues(ProductInput input, double initial
     }
 }
 
+// Inline creations need the session's organization for sectors and units; the backend stamps
+// the supplier's itself.
 QCoro::Task<void> ProductFormPage::createSector()
 {
+    QPointer<ProductFormPage> self(this);
+    const QString organizationId =
+        m_session.context() ? m_session.context()->organizationId() : QString();
+    if (organizationId.isEmpty())
+        co_return;
     const QStringList answer = co_await askName(this, QStringLiteral("Novo setor"),
                                                 QStringLiteral("Nome do setor"), 120, false);
-    Q_UNUSED(answer);
+    if (!self || answer.isEmpty())
+        co_return;
+    const QString name = answer.first();
+    const std::shared_ptr<ProductsRepository> repository = m_repository;
+    const SectorsRepository creator;
+    QList<Sector> sectors;
+    try {
+        co_await creator.create(true, name, organizationId);
+        sectors = co_await repository->listProductSectors();
+    } catch (...) {
+        if (self)
+            SnackBar::showMessage(this, mapError(std::current_exception()).message());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_sectors.clear();
+    QString chosen;
+    for (const Sector &sector : std::as_const(sectors)) {
+        if (!sector.isActive())
+            continue;
+        m_sectors.append(sector);
+        if (chosen.isEmpty() && sector.name.compare(name, Qt::CaseInsensitive) == 0)
+            chosen = sector.id;
+    }
+    fillSectors(chosen);
 }
 
 QCoro::Task<void> ProductFormPage::createUnit()
 {
+    QPointer<ProductFormPage> self(this);
+    const QString organizationId =
+        m_session.context() ? m_session.context()->organizationId() : QString();
+    if (organizationId.isEmpty())
+        co_return;
     const QStringList answer = co_await askName(this, QStringLiteral("Nova unidade"),
                                                 QStringLiteral("Nome *"), 60, true);
-    Q_UNUSED(answer);
+    if (!self || answer.size() != 2)
+        co_return;
+    const QString name = answer.at(0);
+    const std::optional<QString> symbol =
+        answer.at(1).isEmpty() ? std::nullopt : std::optional<QString>(answer.at(1));
+    const std::shared_ptr<ProductsRepository> repository = m_repository;
+    const UnitsRepository creator;
+    QList<Unit> units;
+    try {
+        // Units made from the form take fractional quantities.
+        co_await creator.create(true, name, organizationId, symbol);
+        units = co_await repository->listUnits();
+    } catch (...) {
+        if (self)
+            SnackBar::showMessage(this, mapError(std::current_exception()).message());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_units.clear();
+    // In the order of the read, system units first: an older unit of the same name wins.
+    QString chosen;
+    for (const Unit &unit : std::as_const(units)) {
+        if (!unit.isActive())
+            continue;
+        m_units.append(unit);
+        if (chosen.isEmpty() && unit.name.compare(name, Qt::CaseInsensitive) == 0)
+            chosen = unit.id;
+    }
+    fillUnits(chosen.isEmpty() ? m_unit->currentData().toString() : chosen);
 }
 
 QCoro::Task<void> ProductFormPage::createSupplier()
 {
+    QPointer<ProductFormPage> self(this);
     const QStringList answer = co_await askName(this, QStringLiteral("Novo fornecedor"),
                                                 QStringLiteral("Nome *"), 120, false);
-    Q_UNUSED(answer);
+    if (!self || answer.isEmpty())
+        co_return;
+    const std::shared_ptr<ProductsRepository> repository = m_repository;
+    QString id;
+    const SuppliersRepository creator;
+    QList<Supplier> suppliers;
+    try {
+        SupplierFields fields;
+        fields.name = answer.first();
+        id = co_await creator.create(fields);
+        suppliers = co_await repository->listActiveSuppliers();
+    } catch (...) {
+        if (self)
+            SnackBar::showMessage(this, mapError(std::current_exception()).message());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_suppliers = suppliers;
+    if (!id.isEmpty())
+        m_selectedSuppliers.insert(id);
+    showSuppliers();
 }

@@ -11,6 +11,7 @@
 #include "shared/navigation/navigator.h"
 #include "shared/providers/session_provider.h"
 #include "shared/services/photo_picker.h"
+#include "shared/widgets/dropdown_field.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/item_list.h"
 #include "shared/widgets/list_item_model.h"
@@ -112,6 +113,7 @@ private slots:
     void formRefusesInvalidFields();
     void duplicateBarcodeStaysInForm();
     void fourthPictureIsRefused();
+    void inlineCreationsAreChosen();
     void costsHiddenWithoutViewCosts_data();
     void costsHiddenWithoutViewCosts();
     void priceChangeAppearsNewestFirst();
@@ -393,6 +395,60 @@ void ProductsPagesTest::fourthPictureIsRefused()
     QVERIFY(product.showInCatalog);
 }
 
+// Fills the topmost dialog's fields in order and presses its button `button`.
+static void answerDialog(QWidget *window, const QStringList &texts, const QString &button)
+{
+    ModalOverlay *dialog = ModalOverlay::topmost(window);
+    QVERIFY(dialog);
+    const QList<TextField *> fields = dialog->findChildren<TextField *>();
+    QCOMPARE(fields.size(), texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        fields.at(i)->setText(texts.at(i));
+    for (MaterialButton *candidate : dialog->findChildren<MaterialButton *>()) {
+        if (candidate->text() == button)
+            candidate->click();
+    }
+}
+
+void ProductsPagesTest::inlineCreationsAreChosen()
+{
+    auto *form = new ProductFormPage(*m_session);
+    Navigator *navigator = openInWindow(form);
+    QVERIFY(waitLoaded(form));
+    const auto press = [form](const QString &toolTip) {
+        for (QAbstractButton *button : form->findChildren<QAbstractButton *>()) {
+            if (button->toolTip() == toolTip || button->text() == toolTip) {
+                button->click();
+                return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY(press(QStringLiteral("Nova unidade")));
+    answerDialog(navigator, {QStringLiteral("Fardo"), QStringLiteral("fd")}, QStringLiteral("Criar"));
+    QTRY_COMPARE_WITH_TIMEOUT(form->unitField()->currentText(), QStringLiteral("Fardo (fd)"), 15000);
+
+    QVERIFY(press(QStringLiteral("Novo setor")));
+    answerDialog(navigator, {QStringLiteral("Mercearia")}, QStringLiteral("Criar"));
+    QTRY_COMPARE_WITH_TIMEOUT(form->sectorField()->currentText(), QStringLiteral("Mercearia"), 15000);
+
+    QVERIFY(press(QStringLiteral("Novo")));
+    answerDialog(navigator, {QStringLiteral("Distribuidora Sol")}, QStringLiteral("Criar"));
+    QTRY_COMPARE_WITH_TIMEOUT(form->selectedSupplierIds().size(), 1, 15000);
+
+    form->nameField()->setText(QStringLiteral("Farinha de Milho"));
+    QSignalSpy destroyed(form, &QObject::destroyed);
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    QVERIFY(destroyed.wait(15000));
+    const QList<Product> saved =
+        runTask(ProductsRepository().list({{}, QStringLiteral("Farinha de Milho"), {}}));
+    QCOMPARE(saved.size(), 1);
+    const Product product = runTask(ProductsRepository().getById(saved.first().id));
+    QCOMPARE(product.sectorName, std::optional<QString>(QStringLiteral("Mercearia")));
+    QCOMPARE(product.suppliers.size(), 1);
+    QCOMPARE(product.suppliers.first().name, QStringLiteral("Distribuidora Sol"));
+}
+
 void ProductsPagesTest::costsHiddenWithoutViewCosts_data()
 {
     QTest::addColumn<bool>("clerk");
@@ -435,17 +491,7 @@ void ProductsPagesTest::priceChangeAppearsNewestFirst()
 
     const auto changeTo = [&](const QString &price, const QString &reason) {
         detail->changePrice();
-        ModalOverlay *dialog = ModalOverlay::topmost(navigator);
-        QVERIFY(dialog);
-        const QList<TextField *> fields = dialog->findChildren<TextField *>();
-        QCOMPARE(fields.size(), 2);
-        fields.at(0)->setText(price);
-        fields.at(1)->setText(reason);
-        const QList<MaterialButton *> buttons = dialog->findChildren<MaterialButton *>();
-        for (MaterialButton *button : buttons) {
-            if (button->text() == QLatin1String("Confirmar"))
-                button->click();
-        }
+        answerDialog(navigator, {price, reason}, QStringLiteral("Confirmar"));
     };
     changeTo(QStringLiteral("12,5"), QStringLiteral("Reajuste"));
     QTRY_COMPARE_WITH_TIMEOUT(detail->historyLines().size(), 1, 15000);
