@@ -220,3 +220,14 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_client_pictures(products_pages_test BACKEND)
     vendimo_client_pictures(settings_hub_test BACKEND)
 endif()
+
+# On demand, outside the test run (bench/README.md): needs the test backend running.
+if(VENDIMO_BUILD_TESTS AND TARGET vendimo_test_support)
+    add_executable(products_page_bench EXCLUDE_FROM_ALL
+        "${PROJECT_SOURCE_DIR}/bench/products_page_bench.cpp")
+    target_include_directories(products_page_bench PRIVATE "${VENDIMO_APP_ROOT}/tests")
+    target_compile_definitions(products_page_bench PRIVATE
+        VENDIMO_TEST_ENV_FILE="${VENDIMO_TEST_ENV_FILE}")
+    target_link_libraries(products_page_bench PRIVATE vendimo_app vendimo_test_support
+                          vendimo_warnings)
+endif()

@@ -198,14 +198,19 @@ QCoro::Task<void> ProductsPage::load(quint64 generation)
         emit loaded();
         co_return;
     }
+    fillSectors(loadedSectors);
+    setProducts(std::move(loadedProducts));
+    emit loaded();
+}
+
+void ProductsPage::setProducts(QList<Product> products)
+{
     if (m_belowMinimumOnly) {
-        loadedProducts.removeIf(
+        products.removeIf(
             [](const Product &product) { return product.currentStock >= product.minStock; });
     }
-    m_products = std::move(loadedProducts);
-    fillSectors(loadedSectors);
+    m_products = std::move(products);
     showProducts();
-    emit loaded();
 }
 
 void ProductsPage::fillSectors(const QList<Sector> &sectors)

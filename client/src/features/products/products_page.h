@@ -47,6 +47,9 @@ public:
 
     // Reads the products again under the current search and filters.
     void reload();
+    // Shows products as a load that read them does: only those under their minimum when the
+    // page asks for that, with their promotion badges.
+    void setProducts(QList<Product> products);
     // Opens the product with this barcode, or asks to register one.
     QCoro::Task<void> resolveBarcode(QString text);
 
