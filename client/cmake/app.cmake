@@ -88,6 +88,23 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/products/product_rows.h
     ${VENDIMO_APP_ROOT}/src/features/products/products_page.cpp
     ${VENDIMO_APP_ROOT}/src/features/products/products_page.h
+    ${VENDIMO_APP_ROOT}/src/features/promotions/data/promotion_form_data.h
+    ${VENDIMO_APP_ROOT}/src/features/promotions/data/promotions_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/promotions/data/promotions_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/promotions/product_multi_select.cpp
+    ${VENDIMO_APP_ROOT}/src/features/promotions/product_multi_select.h
+    ${VENDIMO_APP_ROOT}/src/features/promotions/promotion_dialog.cpp
+    ${VENDIMO_APP_ROOT}/src/features/promotions/promotion_dialog.h
+    ${VENDIMO_APP_ROOT}/src/features/promotions/promotion_texts.cpp
+    ${VENDIMO_APP_ROOT}/src/features/promotions/promotion_texts.h
+    ${VENDIMO_APP_ROOT}/src/features/promotions/promotions_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/promotions/promotions_page.h
+    ${VENDIMO_APP_ROOT}/src/features/services/data/services_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/services/data/services_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/services/service_form_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/services/service_form_page.h
+    ${VENDIMO_APP_ROOT}/src/features/services/services_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/services/services_page.h
     ${VENDIMO_APP_ROOT}/src/features/settings/data/hub_counts_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/settings/data/hub_counts_repository.h
     ${VENDIMO_APP_ROOT}/src/features/settings/settings_hub_page.cpp
@@ -186,8 +203,9 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_app_test(session_error_page_test tests/features/auth/session_error_page_test.cpp)
     vendimo_app_test(tutorial_test tests/features/tutorial/tutorial_test.cpp)
     vendimo_app_test(resend_code_controller_test tests/features/auth/resend_code_controller_test.cpp)
+    vendimo_app_test(promotion_dialog_test tests/features/promotions/promotion_dialog_test.cpp)
     foreach(pictures vendimo_app_test update_gate_test main_shell_test session_error_page_test
-                     tutorial_test)
+                     tutorial_test promotion_dialog_test)
         vendimo_client_pictures(${pictures})
     endforeach()
 
@@ -215,10 +233,14 @@ if(VENDIMO_BUILD_TESTS)
                              tests/features/notifications/notifications_sheet_test.cpp)
     vendimo_app_backend_test(products_repository_test
                              tests/features/products/data/products_repository_test.cpp)
+    vendimo_app_backend_test(promotions_page_test tests/features/promotions/promotions_page_test.cpp)
+    vendimo_client_pictures(promotions_page_test BACKEND)
     vendimo_app_backend_test(settings_hub_test tests/features/settings/settings_hub_test.cpp)
     vendimo_app_backend_test(products_pages_test tests/features/products/products_pages_test.cpp)
     vendimo_client_pictures(products_pages_test BACKEND)
     vendimo_client_pictures(settings_hub_test BACKEND)
+    vendimo_app_backend_test(services_test tests/features/services/services_test.cpp)
+    vendimo_client_pictures(services_test BACKEND)
 endif()
 
 # On demand, outside the test run (bench/README.md): needs the test backend running.

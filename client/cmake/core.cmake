@@ -22,6 +22,7 @@ add_library(vendimo_core STATIC
     src/shared/models/catalog_values.cpp
     src/shared/models/product.cpp
     src/shared/models/promotion.cpp
+    src/shared/models/service.cpp
     src/shared/models/session_context.cpp
     src/shared/utils/documents.cpp
     src/shared/utils/exact_money.cpp
