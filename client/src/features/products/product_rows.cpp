@@ -1,11 +1,10 @@
 #include "features/products/product_rows.h"
 
+#include "features/promotions/promotion_texts.h"
 #include "shared/models/product.h"
 #include "shared/models/promotion.h"
 #include "shared/utils/asset_names.h"
 #include "shared/utils/formats.h"
-
-#include <cmath>
 
 std::optional<QString> PromotionLabels::labelFor(const QString &productName) const
 {
@@ -17,16 +16,9 @@ std::optional<QString> PromotionLabels::labelFor(const QString &productName) con
 
 QString promotionLabel(const Promotion &promotion)
 {
-    const double value = promotion.discountValue;
-    if (promotion.discountType == QLatin1String("percent")) {
-        // Whole percentages without decimals, others in their shortest form with a comma.
-        const QString number = value == std::round(value)
-                                   ? QString::number(value, 'f', 0)
-                                   : QString::number(value, 'g', 15).replace(QLatin1Char('.'),
-                                                                             QLatin1Char(','));
-        return QStringLiteral("-") + number + QStringLiteral("%");
-    }
-    return QStringLiteral("-") + formatMoney(value);
+    if (promotion.discountType == QLatin1String("percent"))
+        return QStringLiteral("-") + percentText(promotion.discountValue) + QStringLiteral("%");
+    return QStringLiteral("-") + formatMoney(promotion.discountValue);
 }
 
 PromotionLabels promotionLabels(const QList<Promotion> &promotions, const QDateTime &now)

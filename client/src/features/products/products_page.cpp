@@ -6,6 +6,7 @@
 #include "features/products/product_detail_page.h"
 #include "features/products/product_form_page.h"
 #include "features/products/product_rows.h"
+#include "features/promotions/data/promotions_repository.h"
 #include "shared/errors/map_error.h"
 #include "shared/models/catalog_registers.h"
 #include "shared/models/product.h"
@@ -55,6 +56,7 @@ ProductsPage::ProductsPage(SessionProvider &session, bool belowMinimumOnly, QWid
     , m_session(session)
     , m_belowMinimumOnly(belowMinimumOnly)
     , m_repository(std::make_shared<ProductsRepository>())
+    , m_promotions(std::make_shared<PromotionsRepository>())
     , m_keys(std::make_unique<KeystrokeDetector>())
 {
     auto *layout = new QVBoxLayout(this);
@@ -178,12 +180,16 @@ QCoro::Task<void> ProductsPage::load(quint64 generation)
     const std::shared_ptr<ProductsRepository> repository = m_repository;
     auto products = guardLoad(repository->list(filter));
     auto sectors = guardLoad(repository->listProductSectors());
+    const std::shared_ptr<PromotionsRepository> promotionsRepository = m_promotions;
+    auto promotions = guardLoad(promotionsRepository->listV2());
     QList<Product> loadedProducts;
     QList<Sector> loadedSectors;
+    QList<Promotion> loadedPromotions;
     std::exception_ptr failure;
     try {
         loadedProducts = co_await std::move(products);
         loadedSectors = co_await std::move(sectors);
+        loadedPromotions = co_await std::move(promotions);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -199,6 +205,7 @@ QCoro::Task<void> ProductsPage::load(quint64 generation)
         co_return;
     }
     fillSectors(loadedSectors);
+    m_promotionList = std::move(loadedPromotions);
     setProducts(std::move(loadedProducts));
     emit loaded();
 }

@@ -14,6 +14,7 @@ class LoadErrorView;
 class MaterialButton;
 class PhotoThumbnailSource;
 class ProductsRepository;
+class PromotionsRepository;
 class QStackedLayout;
 class QTimer;
 class SessionProvider;
@@ -73,6 +74,7 @@ private:
     SessionProvider &m_session;
     bool m_belowMinimumOnly;
     std::shared_ptr<ProductsRepository> m_repository;
+    std::shared_ptr<PromotionsRepository> m_promotions;
     std::unique_ptr<KeystrokeDetector> m_keys;
     QList<Product> m_products;
     QList<Promotion> m_promotionList;

@@ -3,6 +3,8 @@
 #include "features/products/product_form_page.h"
 #include "features/products/product_rows.h"
 #include "features/products/products_page.h"
+#include "features/promotions/data/promotion_form_data.h"
+#include "features/promotions/data/promotions_repository.h"
 #include "shared/data/photo_storage.h"
 #include "shared/data/supabase_auth_repository.h"
 #include "shared/data/supabase_photo_storage.h"
@@ -518,13 +520,23 @@ void ProductsPagesTest::renderPictures()
     signInAs(email);
     static const char *const kinds[] = {"Arroz Tipo 1", "Feijão Carioca", "Açúcar Refinado",
                                         "Óleo de Soja", "Macarrão Espaguete"};
+    QStringList onSale;
     for (int i = 0; i < 50; ++i) {
         ProductInput input = named(QStringLiteral("%1 %2").arg(QString::fromUtf8(kinds[i % 5]))
                                        .arg(i + 1, 2, 10, QLatin1Char('0')),
                                    4.5 + i);
         input.minStock = 5;
-        createProduct(input, i % 7);
+        const QString id = createProduct(input, i % 7);
+        if (i % 10 == 0)
+            onSale << id;
     }
+    PromotionFormData promotion;
+    promotion.name = QStringLiteral("Semana do arroz");
+    promotion.discountType = QStringLiteral("percent");
+    promotion.discountValue = 12.5;
+    promotion.isUnlimited = true;
+    promotion.productIds = onSale;
+    runTask(PromotionsRepository().createV2(promotion));
     const QString inactive = createProduct(named(QStringLiteral("Arroz Tipo 1 Antigo")), 2);
     runTask(ProductsRepository().setStatus(inactive, QStringLiteral("inactive")));
 
@@ -533,6 +545,10 @@ void ProductsPagesTest::renderPictures()
         openInWindow(page, width, 760);
         QVERIFY(waitLoaded(page));
         QCOMPARE(page->products().size(), 50);
+        // The badge of the promotion on the products it names, by name.
+        QCOMPARE(page->list()->model()->item(0).title, QStringLiteral("Arroz Tipo 1 01"));
+        QCOMPARE(page->list()->model()->item(0).chips.value(0).text, QStringLiteral("-12,5%"));
+        QVERIFY(page->list()->model()->item(1).chips.isEmpty());
         QVERIFY(testsupport::saveRender(m_window.get(),
                                         QStringLiteral("products_page_%1").arg(width)));
     }
