@@ -14,8 +14,8 @@
 
 #include "support/task_runner.h"
 #include "support/test_accounts.h"
-#include "test_backend.h"
 #include "support/test_backend_client.h"
+#include "test_backend.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -86,13 +86,13 @@ int main(int argc, char **argv)
         "'789' || lpad(g::text, 10, '0') from generate_series(1, 10000) g",
         {testsupport::text(session.context()->organizationId())});
 
-    const QJsonArray rows = runTask(SupabaseBootstrap::client()
-                                        .from(QStringLiteral("products"))
-                                        .select(QStringLiteral(
-                                            "*, product_images(image_path, sort_order)"))
-                                        .eq(QStringLiteral("status"), QStringLiteral("active"))
-                                        .order(QStringLiteral("name"))
-                                        .rows());
+    const QJsonArray rows
+        = runTask(SupabaseBootstrap::client()
+                      .from(QStringLiteral("products"))
+                      .select(QStringLiteral("*, product_images(image_path, sort_order)"))
+                      .eq(QStringLiteral("status"), QStringLiteral("active"))
+                      .order(QStringLiteral("name"))
+                      .rows());
     if (rows.size() != productCount) {
         std::fprintf(stderr, "products_page_bench: %lld products read\n",
                      static_cast<long long>(rows.size()));

@@ -66,8 +66,8 @@ QWidget *labelledRow(const QString &label, const QString &value, QWidget *parent
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *name = makeTextLabel(label, TextStyle::BodyMedium, QColor(AppColors::onSurfaceVariant),
-                               {}, row);
+    auto *name
+        = makeTextLabel(label, TextStyle::BodyMedium, QColor(AppColors::onSurfaceVariant), {}, row);
     name->setMinimumWidth(140);
     layout->addWidget(name, 0, Qt::AlignTop);
     layout->addWidget(makeTextLabel(value, TextStyle::BodyMedium, QColor(AppColors::onSurface),
@@ -99,8 +99,8 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(8);
         column->addWidget(makeTextLabel(QStringLiteral("Atual: ") + formatMoney(current),
-                                        TextStyle::BodyMedium,
-                                        QColor(AppColors::onSurfaceVariant), {}, content));
+                                        TextStyle::BodyMedium, QColor(AppColors::onSurfaceVariant),
+                                        {}, content));
         m_price = new TextField(QStringLiteral("Novo preço"), content);
         m_price->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         m_price->setText(QString::number(current, 'f', 2));
@@ -109,10 +109,11 @@ public:
         column->addWidget(m_reason);
         setContent(content);
         addAction(QStringLiteral("Cancelar"), QVariant());
-        MaterialButton *confirm = addButton(QStringLiteral("Confirmar"),
-                                            MaterialButton::Variant::Filled);
-        connect(confirm, &MaterialButton::clicked, this,
-                [this] { done(QStringList{m_price->text(), m_reason->text()}); });
+        MaterialButton *confirm
+            = addButton(QStringLiteral("Confirmar"), MaterialButton::Variant::Filled);
+        connect(confirm, &MaterialButton::clicked, this, [this] {
+            done(QStringList{m_price->text(), m_reason->text()});
+        });
         QTimer::singleShot(0, m_price, [field = m_price] {
             field->lineEdit()->setFocus();
             field->lineEdit()->selectAll();
@@ -126,7 +127,7 @@ private:
 
 // Holds the repository (its unnamed first parameter, kept in the frame) until its call ends,
 // whatever happens to the page meanwhile.
-template<typename T>
+template <typename T>
 QCoro::Task<void> keepAlive(std::shared_ptr<ProductsRepository>, QCoro::Task<T> call)
 {
     co_await std::move(call);
@@ -161,7 +162,8 @@ ProductDetailPage::ProductDetailPage(SessionProvider &session, QString productId
     m_progressPage = new QWidget(body);
     auto *progressLayout = new QVBoxLayout(m_progressPage);
     progressLayout->addWidget(new CircularProgress(m_progressPage), 0, Qt::AlignCenter);
-    m_errorView = new LoadErrorView(QString(), [this] { reload(); }, body);
+    m_errorView = new LoadErrorView(
+        QString(), [this] { reload(); }, body);
     m_scroll = new QScrollArea(body);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -262,12 +264,12 @@ void ProductDetailPage::showProduct()
                                              QColor(AppColors::onErrorContainer), 24,
                                              devicePixelRatioF()));
         row->addWidget(icon);
-        row->addWidget(makeTextLabel(QStringLiteral("Estoque abaixo do mínimo (%1 / %2).")
-                                         .arg(formatQty(product.currentStock),
-                                              formatQty(product.minStock)),
-                                     TextStyle::BodyMedium, QColor(AppColors::onErrorContainer),
-                                     LabelFlag::WordWrap, warning),
-                       1);
+        row->addWidget(
+            makeTextLabel(QStringLiteral("Estoque abaixo do mínimo (%1 / %2).")
+                              .arg(formatQty(product.currentStock), formatQty(product.minStock)),
+                          TextStyle::BodyMedium, QColor(AppColors::onErrorContainer),
+                          LabelFlag::WordWrap, warning),
+            1);
         column->addWidget(warning);
     }
     column->addWidget(buildHistory(content));
@@ -304,8 +306,7 @@ QWidget *ProductDetailPage::buildFigures(QWidget *parent)
         // With a cost basis of 0 there is no percentage to show: the amount stands alone.
         if (const std::optional<double> percent = product.marginPercent()) {
             value += QStringLiteral(" (")
-                     + QString::number(*percent, 'f', 1).replace(QLatin1Char('.'),
-                                                                 QLatin1Char(','))
+                     + QString::number(*percent, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','))
                      + QStringLiteral("%)");
         }
         add(QStringLiteral("Margem"), value, normal);
@@ -324,12 +325,14 @@ QWidget *ProductDetailPage::buildDetails(QWidget *parent)
     const auto orNone = [](const std::optional<QString> &text) {
         return text && !text->isEmpty() ? *text : none;
     };
-    column->addWidget(labelledRow(QStringLiteral("Código de barras"), orNone(product.barcode), card));
+    column->addWidget(
+        labelledRow(QStringLiteral("Código de barras"), orNone(product.barcode), card));
     column->addWidget(labelledRow(QStringLiteral("Setor"), orNone(product.sectorName), card));
     column->addWidget(labelledRow(QStringLiteral("Descrição"), orNone(product.description), card));
     column->addWidget(
         labelledRow(QStringLiteral("Método de custo"), methodName(product.costMethod), card));
-    column->addWidget(labelledRow(QStringLiteral("Criado em"), formatDate(product.createdAt), card));
+    column->addWidget(
+        labelledRow(QStringLiteral("Criado em"), formatDate(product.createdAt), card));
     if (m_session.hasPermission(QStringLiteral("manage_products"))) {
         auto *method = new MaterialButton(MaterialButton::Variant::Outlined,
                                           QStringLiteral("Alterar método de custo"), card);
@@ -349,8 +352,8 @@ QWidget *ProductDetailPage::buildSuppliers(QWidget *parent)
     column->addWidget(heading(QStringLiteral("Fornecedores"), section));
     if (product.suppliers.isEmpty()) {
         column->addWidget(makeTextLabel(QStringLiteral("Nenhum fornecedor associado."),
-                                        TextStyle::BodyMedium,
-                                        QColor(AppColors::onSurfaceVariant), {}, section));
+                                        TextStyle::BodyMedium, QColor(AppColors::onSurfaceVariant),
+                                        {}, section));
         return section;
     }
     auto *card = new Card(Card::Variant::Outlined, section);
@@ -366,12 +369,11 @@ QWidget *ProductDetailPage::buildSuppliers(QWidget *parent)
             if (contact && !contact->isEmpty())
                 contacts.append(*contact);
         }
-        rows->addWidget(makeTextLabel(name, TextStyle::BodyLarge, QColor(AppColors::onSurface),
-                                      {}, card));
-        rows->addWidget(makeTextLabel(contacts.isEmpty() ? none
-                                                         : contacts.join(QStringLiteral(" • ")),
-                                      TextStyle::BodySmall, QColor(AppColors::onSurfaceVariant),
-                                      {}, card));
+        rows->addWidget(
+            makeTextLabel(name, TextStyle::BodyLarge, QColor(AppColors::onSurface), {}, card));
+        rows->addWidget(
+            makeTextLabel(contacts.isEmpty() ? none : contacts.join(QStringLiteral(" • ")),
+                          TextStyle::BodySmall, QColor(AppColors::onSurfaceVariant), {}, card));
     }
     column->addWidget(card);
     return section;
@@ -387,8 +389,8 @@ QWidget *ProductDetailPage::buildHistory(QWidget *parent)
     m_historyLines.clear();
     if (m_history.isEmpty()) {
         column->addWidget(makeTextLabel(QStringLiteral("Nenhuma alteração de preço registrada."),
-                                        TextStyle::BodyMedium,
-                                        QColor(AppColors::onSurfaceVariant), {}, section));
+                                        TextStyle::BodyMedium, QColor(AppColors::onSurfaceVariant),
+                                        {}, section));
         return section;
     }
     auto *card = new Card(Card::Variant::Outlined, section);
@@ -397,14 +399,14 @@ QWidget *ProductDetailPage::buildHistory(QWidget *parent)
     rows->setSpacing(10);
     // The repository gives the newest first, the order shown.
     for (const PriceHistoryEntry &entry : std::as_const(m_history)) {
-        const QString change = formatMoney(entry.oldPrice) + QStringLiteral(" → ")
-                               + formatMoney(entry.newPrice);
+        const QString change
+            = formatMoney(entry.oldPrice) + QStringLiteral(" → ") + formatMoney(entry.newPrice);
         QString when = formatDateTime(entry.createdAt);
         if (entry.reason && !entry.reason->isEmpty())
             when += QStringLiteral(" • ") + *entry.reason;
         m_historyLines.append(change);
-        rows->addWidget(makeTextLabel(change, TextStyle::BodyLarge, QColor(AppColors::onSurface),
-                                      {}, card));
+        rows->addWidget(
+            makeTextLabel(change, TextStyle::BodyLarge, QColor(AppColors::onSurface), {}, card));
         rows->addWidget(makeTextLabel(when, TextStyle::BodySmall,
                                       QColor(AppColors::onSurfaceVariant), {}, card));
     }
@@ -437,8 +439,8 @@ QCoro::Task<void> ProductDetailPage::changePrice()
     if (!self || answer.size() != 2)
         co_return;
     bool ok = false;
-    const double price = answer.at(0).trimmed().replace(QLatin1Char(','), QLatin1Char('.'))
-                             .toDouble(&ok);
+    const double price
+        = answer.at(0).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     if (!ok || price < 0) {
         SnackBar::showMessage(this, QStringLiteral("Preço inválido."));
         co_return;
@@ -446,17 +448,16 @@ QCoro::Task<void> ProductDetailPage::changePrice()
     const QString reason = answer.at(1).trimmed();
     co_await runAction(keepAlive(
         m_repository,
-        m_repository->updatePrice(m_productId,
-                                  reason.isEmpty() ? std::nullopt : std::optional<QString>(reason),
-                                  price)));
+        m_repository->updatePrice(
+            m_productId, reason.isEmpty() ? std::nullopt : std::optional<QString>(reason), price)));
 }
 
 QCoro::Task<void> ProductDetailPage::toggleStatus()
 {
     if (!m_shown)
         co_return;
-    const QString status = m_shown->isActive() ? QStringLiteral("inactive")
-                                               : QStringLiteral("active");
+    const QString status
+        = m_shown->isActive() ? QStringLiteral("inactive") : QStringLiteral("active");
     co_await runAction(keepAlive(m_repository, m_repository->setStatus(m_productId, status)));
 }
 
@@ -489,8 +490,8 @@ QCoro::Task<void> ProductDetailPage::changeCostMethod()
     if (!m_shown)
         co_return;
     const QString current = m_shown->costMethod;
-    const QString next = current == QLatin1String("avg") ? QStringLiteral("fifo")
-                                                         : QStringLiteral("avg");
+    const QString next
+        = current == QLatin1String("avg") ? QStringLiteral("fifo") : QStringLiteral("avg");
     const bool confirmed = co_await AlertDialog::confirm(
         this, QStringLiteral("Alterar método de custo"),
         QStringLiteral("Alterar de %1 para %2? A partir daí as novas saídas usarão o método "
@@ -498,8 +499,7 @@ QCoro::Task<void> ProductDetailPage::changeCostMethod()
             .arg(methodName(current), methodName(next)));
     if (!self || !confirmed)
         co_return;
-    co_await runAction(
-        keepAlive(m_repository, m_repository->setCostMethod(m_productId, next)));
+    co_await runAction(keepAlive(m_repository, m_repository->setCostMethod(m_productId, next)));
 }
 
 QCoro::Task<void> ProductDetailPage::edit()

@@ -68,8 +68,7 @@ QString quantityText(double value)
 QString supplierLabel(const Supplier &supplier)
 {
     const QString trade = supplier.tradeName.value_or(QString());
-    return trade.isEmpty() ? supplier.name
-                           : QStringLiteral("%1 (%2)").arg(supplier.name, trade);
+    return trade.isEmpty() ? supplier.name : QStringLiteral("%1 (%2)").arg(supplier.name, trade);
 }
 
 // The dialogs of the inline creations: a required name, and for units an optional symbol.
@@ -96,7 +95,8 @@ public:
         }
         setContent(content);
         addAction(QStringLiteral("Cancelar"), QVariant());
-        MaterialButton *create = addButton(QStringLiteral("Criar"), MaterialButton::Variant::Filled);
+        MaterialButton *create
+            = addButton(QStringLiteral("Criar"), MaterialButton::Variant::Filled);
         connect(create, &MaterialButton::clicked, this, [this] {
             const QString name = m_name->text().trimmed();
             if (name.isEmpty())
@@ -112,12 +112,22 @@ private:
     TextField *m_symbol = nullptr;
 };
 
-QCoro::Task<QStringList> askName(QWidget *context, QString title, QString nameLabel,
-                                 int nameLength, bool withSymbol)
+QCoro::Task<QStringList> askName(QWidget *context, QString title, QString nameLabel, int nameLength,
+                                 bool withSymbol)
 {
     auto *dialog = new NameDialog(context, title, nameLabel, nameLength, withSymbol);
     const QVariant result = co_await dialog->open();
     co_return result.toStringList();
+}
+
+// An icon button level with an outlined field's box, below the room of its floating label.
+QVBoxLayout *besideField(QWidget *button)
+{
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 16, 0, 0);
+    column->addWidget(button);
+    column->addStretch(1);
+    return column;
 }
 
 QLabel *heading(const QString &text, QWidget *parent)
@@ -139,9 +149,8 @@ ProductFormPage::ProductFormPage(SessionProvider &session, QString productId,
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_appBar = new AppBar(isEditing() ? QStringLiteral("Editar produto")
-                                      : QStringLiteral("Novo produto"),
-                          this);
+    m_appBar = new AppBar(
+        isEditing() ? QStringLiteral("Editar produto") : QStringLiteral("Novo produto"), this);
     layout->addWidget(m_appBar);
 
     auto *progress = new CircularProgress(this);
@@ -225,11 +234,11 @@ QWidget *ProductFormPage::buildForm()
         auto *newSector = new IconButton(QStringLiteral("add"), form);
         newSector->setToolTip(QStringLiteral("Novo setor"));
         connect(newSector, &IconButton::clicked, this, [this] { createSector(); });
-        sectorRow->addWidget(newSector, 0, Qt::AlignTop);
+        sectorRow->addLayout(besideField(newSector));
         auto *newUnit = new IconButton(QStringLiteral("add"), form);
         newUnit->setToolTip(QStringLiteral("Nova unidade"));
         connect(newUnit, &IconButton::clicked, this, [this] { createUnit(); });
-        unitRow->addWidget(newUnit, 0, Qt::AlignTop);
+        unitRow->addLayout(besideField(newUnit));
     }
     column->addLayout(sectorRow);
     column->addLayout(unitRow);
@@ -251,9 +260,9 @@ QWidget *ProductFormPage::buildForm()
     suppliers->addWidget(makeTextLabel(QStringLiteral("Quem fornece este produto (opcional)"),
                                        TextStyle::BodySmall, QColor(AppColors::onSurfaceVariant),
                                        {}, m_suppliersSection));
-    m_noSuppliers = makeTextLabel(QStringLiteral("Nenhum fornecedor cadastrado."),
-                                  TextStyle::BodyMedium, QColor(AppColors::onSurfaceVariant), {},
-                                  m_suppliersSection);
+    m_noSuppliers
+        = makeTextLabel(QStringLiteral("Nenhum fornecedor cadastrado."), TextStyle::BodyMedium,
+                        QColor(AppColors::onSurfaceVariant), {}, m_suppliersSection);
     suppliers->addWidget(m_noSuppliers);
     m_supplierChips = new QWidget(m_suppliersSection);
     m_supplierFlow = new FlowLayout(m_supplierChips);
@@ -303,10 +312,9 @@ QWidget *ProductFormPage::buildForm()
 
     m_error = new StatusMessage(AppColors::onSurfaceVariant, form);
     column->addWidget(m_error);
-    m_save = new MaterialButton(MaterialButton::Variant::Filled,
-                                isEditing() ? QStringLiteral("Salvar")
-                                            : QStringLiteral("Criar produto"),
-                                form);
+    m_save = new MaterialButton(
+        MaterialButton::Variant::Filled,
+        isEditing() ? QStringLiteral("Salvar") : QStringLiteral("Criar produto"), form);
     column->addWidget(m_save);
     column->addStretch(1);
 
@@ -414,9 +422,8 @@ void ProductFormPage::showSuppliers()
         chip->setCheckable(true);
         chip->setChecked(m_selectedSuppliers.contains(supplier.id));
         chip->setProperty("supplierId", supplier.id);
-        connect(chip, &Chip::toggled, this, [this, id = supplier.id](bool checked) {
-            setSupplierSelected(id, checked);
-        });
+        connect(chip, &Chip::toggled, this,
+                [this, id = supplier.id](bool checked) { setSupplierSelected(id, checked); });
         m_supplierFlow->addWidget(chip);
     }
 }
@@ -553,7 +560,9 @@ QCoro::Task<void> ProductFormPage::save()
     input.salePrice = m_salePrice->value().value_or(0);
     input.purchasePrice = m_costPrice->value();
     const double initialStock = m_initialStock ? readQuantity(m_initialStock->text()) : 0;
-    FormAction::Work work = [this, input, initialStock] { return saveValues(input, initialStock); };
+    FormAction::Work work = [this, input, initialStock] {
+        return saveValues(input, initialStock);
+    };
     QPointer<ProductFormPage> self(this);
     const FormAction::Outcome outcome = co_await m_action->submit(std::move(work));
     if (self && outcome == FormAction::Outcome::Succeeded)
@@ -607,8 +616,8 @@ QCoro::Task<void> ProductFormPage::saveValues(ProductInput input, double initial
 QCoro::Task<void> ProductFormPage::createSector()
 {
     QPointer<ProductFormPage> self(this);
-    const QString organizationId =
-        m_session.context() ? m_session.context()->organizationId() : QString();
+    const QString organizationId
+        = m_session.context() ? m_session.context()->organizationId() : QString();
     if (organizationId.isEmpty())
         co_return;
     const QStringList answer = co_await askName(this, QStringLiteral("Novo setor"),
@@ -644,8 +653,8 @@ QCoro::Task<void> ProductFormPage::createSector()
 QCoro::Task<void> ProductFormPage::createUnit()
 {
     QPointer<ProductFormPage> self(this);
-    const QString organizationId =
-        m_session.context() ? m_session.context()->organizationId() : QString();
+    const QString organizationId
+        = m_session.context() ? m_session.context()->organizationId() : QString();
     if (organizationId.isEmpty())
         co_return;
     const QStringList answer = co_await askName(this, QStringLiteral("Nova unidade"),
@@ -653,8 +662,8 @@ QCoro::Task<void> ProductFormPage::createUnit()
     if (!self || answer.size() != 2)
         co_return;
     const QString name = answer.at(0);
-    const std::optional<QString> symbol =
-        answer.at(1).isEmpty() ? std::nullopt : std::optional<QString>(answer.at(1));
+    const std::optional<QString> symbol
+        = answer.at(1).isEmpty() ? std::nullopt : std::optional<QString>(answer.at(1));
     const std::shared_ptr<ProductsRepository> repository = m_repository;
     const UnitsRepository creator;
     QList<Unit> units;

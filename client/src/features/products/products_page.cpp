@@ -82,8 +82,8 @@ ProductsPage::ProductsPage(SessionProvider &session, bool belowMinimumOnly, QWid
     searchRow->addWidget(m_search, 1);
     // The camera reader and the catalog PDF have no home on the desktop yet: no buttons for them.
     if (m_session.hasPermission(QStringLiteral("create_products"))) {
-        m_newButton = new MaterialButton(MaterialButton::Variant::Filled, QStringLiteral("Novo"),
-                                         this);
+        m_newButton
+            = new MaterialButton(MaterialButton::Variant::Filled, QStringLiteral("Novo"), this);
         m_newButton->setIconName(QStringLiteral("add"));
         m_newButton->setToolTip(QStringLiteral("Novo produto (Ctrl+N)"));
         connect(m_newButton, &MaterialButton::clicked, this, [this] { openNewForm(); });
@@ -127,7 +127,8 @@ ProductsPage::ProductsPage(SessionProvider &session, bool belowMinimumOnly, QWid
     connect(m_list, &ItemList::activated, this,
             [this](const QVariant &id) { openDetail(id.toString()); });
 
-    m_errorView = new LoadErrorView(QString(), [this] { reload(); }, this);
+    m_errorView = new LoadErrorView(
+        QString(), [this] { reload(); }, this);
     auto *body = new QWidget(this);
     m_body = new QStackedLayout(body);
     m_body->addWidget(m_list);

@@ -81,8 +81,7 @@ public:
 };
 
 // Waits for a page's load to end; true when it did within the limit.
-template<typename PageType>
-bool waitLoaded(PageType *page, int timeoutMs = 15000)
+template <typename PageType> bool waitLoaded(PageType *page, int timeoutMs = 15000)
 {
     QSignalSpy spy(page, &PageType::loaded);
     return !page->isLoading() || spy.wait(timeoutMs) || !page->isLoading();
@@ -200,11 +199,12 @@ void ProductsPagesTest::promotionLabelsFollowListOrder()
     };
     Promotion expired = promotion("percent", 50, {"Arroz"});
     expired.endsAt = now.addSecs(-1);
-    const PromotionLabels labels = promotionLabels(
-        {expired, promotion("percent", 10, {"Arroz"}), promotion("percent", 12.5, {"Arroz", "Feijão"}),
-         promotion("percent", 30, {"Sal"}, false, false), promotion("value", 5, {}, true),
-         promotion("value", 7, {}, true)},
-        now);
+    const PromotionLabels labels
+        = promotionLabels({expired, promotion("percent", 10, {"Arroz"}),
+                           promotion("percent", 12.5, {"Arroz", "Feijão"}),
+                           promotion("percent", 30, {"Sal"}, false, false),
+                           promotion("value", 5, {}, true), promotion("value", 7, {}, true)},
+                          now);
     QCOMPARE(labels.labelFor("Arroz"), std::optional<QString>("-10%"));
     QCOMPARE(labels.labelFor("Feijão"), std::optional<QString>("-12,5%"));
     // Neither the inactive promotion nor the second one for every product labels anything.
@@ -313,14 +313,37 @@ void ProductsPagesTest::formRefusesInvalidFields_data()
     QTest::addColumn<QString>("barcodeError");
     QTest::addColumn<QString>("minStockError");
     const QString invalid = QStringLiteral("Valor inválido");
-    QTest::newRow("blank-name") << "   " << "" << "0" << "Informe o nome" << "" << "";
-    QTest::newRow("name-201") << QString(201, QLatin1Char('a')) << "" << "0" << "Nome muito longo"
-                              << "" << "";
-    QTest::newRow("barcode-3") << "Sabão" << "123" << "0" << "" << "De 4 a 64 caracteres" << "";
-    QTest::newRow("barcode-65") << "Sabão" << QString(65, QLatin1Char('7')) << "0" << ""
-                                << "De 4 a 64 caracteres" << "";
-    QTest::newRow("min-stock-letters") << "Sabão" << "" << "dois" << "" << "" << invalid;
-    QTest::newRow("min-stock-negative") << "Sabão" << "" << "-1" << "" << "" << invalid;
+    QTest::newRow("blank-name") << "   "
+                                << ""
+                                << "0"
+                                << "Informe o nome"
+                                << ""
+                                << "";
+    QTest::newRow("name-201") << QString(201, QLatin1Char('a')) << ""
+                              << "0"
+                              << "Nome muito longo"
+                              << ""
+                              << "";
+    QTest::newRow("barcode-3") << "Sabão"
+                               << "123"
+                               << "0"
+                               << ""
+                               << "De 4 a 64 caracteres"
+                               << "";
+    QTest::newRow("barcode-65") << "Sabão" << QString(65, QLatin1Char('7')) << "0"
+                                << ""
+                                << "De 4 a 64 caracteres"
+                                << "";
+    QTest::newRow("min-stock-letters") << "Sabão"
+                                       << ""
+                                       << "dois"
+                                       << ""
+                                       << "" << invalid;
+    QTest::newRow("min-stock-negative") << "Sabão"
+                                        << ""
+                                        << "-1"
+                                        << ""
+                                        << "" << invalid;
 }
 
 void ProductsPagesTest::formRefusesInvalidFields()
@@ -389,7 +412,8 @@ void ProductsPagesTest::fourthPictureIsRefused()
     QSignalSpy destroyed(form, &QObject::destroyed);
     QTest::mouseClick(form->saveButton(), Qt::LeftButton);
     QVERIFY(destroyed.wait(15000));
-    const QList<Product> saved = runTask(ProductsRepository().list({{}, QStringLiteral("Caneca Azul"), {}}));
+    const QList<Product> saved
+        = runTask(ProductsRepository().list({{}, QStringLiteral("Caneca Azul"), {}}));
     QCOMPARE(saved.size(), 1);
     const Product product = runTask(ProductsRepository().getById(saved.first().id));
     // The cover is what was the second picture; the catalog switch was left on.
@@ -427,12 +451,15 @@ void ProductsPagesTest::inlineCreationsAreChosen()
         return false;
     };
     QVERIFY(press(QStringLiteral("Nova unidade")));
-    answerDialog(navigator, {QStringLiteral("Fardo"), QStringLiteral("fd")}, QStringLiteral("Criar"));
-    QTRY_COMPARE_WITH_TIMEOUT(form->unitField()->currentText(), QStringLiteral("Fardo (fd)"), 15000);
+    answerDialog(navigator, {QStringLiteral("Fardo"), QStringLiteral("fd")},
+                 QStringLiteral("Criar"));
+    QTRY_COMPARE_WITH_TIMEOUT(form->unitField()->currentText(), QStringLiteral("Fardo (fd)"),
+                              15000);
 
     QVERIFY(press(QStringLiteral("Novo setor")));
     answerDialog(navigator, {QStringLiteral("Mercearia")}, QStringLiteral("Criar"));
-    QTRY_COMPARE_WITH_TIMEOUT(form->sectorField()->currentText(), QStringLiteral("Mercearia"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->sectorField()->currentText(), QStringLiteral("Mercearia"),
+                              15000);
 
     QVERIFY(press(QStringLiteral("Novo")));
     answerDialog(navigator, {QStringLiteral("Distribuidora Sol")}, QStringLiteral("Criar"));
@@ -442,8 +469,8 @@ void ProductsPagesTest::inlineCreationsAreChosen()
     QSignalSpy destroyed(form, &QObject::destroyed);
     QTest::mouseClick(form->saveButton(), Qt::LeftButton);
     QVERIFY(destroyed.wait(15000));
-    const QList<Product> saved =
-        runTask(ProductsRepository().list({{}, QStringLiteral("Farinha de Milho"), {}}));
+    const QList<Product> saved
+        = runTask(ProductsRepository().list({{}, QStringLiteral("Farinha de Milho"), {}}));
     QCOMPARE(saved.size(), 1);
     const Product product = runTask(ProductsRepository().getById(saved.first().id));
     QCOMPARE(product.sectorName, std::optional<QString>(QStringLiteral("Mercearia")));
@@ -501,9 +528,8 @@ void ProductsPagesTest::priceChangeAppearsNewestFirst()
     changeTo(QStringLiteral("15"), QString());
     QTRY_COMPARE_WITH_TIMEOUT(detail->historyLines().size(), 2, 15000);
     QVERIFY(waitLoaded(detail));
-    QCOMPARE(detail->historyLines(),
-             (QStringList{QStringLiteral("R$ 12,50 → R$ 15,00"),
-                          QStringLiteral("R$ 10,00 → R$ 12,50")}));
+    QCOMPARE(detail->historyLines(), (QStringList{QStringLiteral("R$ 12,50 → R$ 15,00"),
+                                                  QStringLiteral("R$ 10,00 → R$ 12,50")}));
     QCOMPARE(detail->product()->salePrice, 15.0);
 
     // An empty price is refused on the spot.
@@ -522,7 +548,8 @@ void ProductsPagesTest::renderPictures()
                                         "Óleo de Soja", "Macarrão Espaguete"};
     QStringList onSale;
     for (int i = 0; i < 50; ++i) {
-        ProductInput input = named(QStringLiteral("%1 %2").arg(QString::fromUtf8(kinds[i % 5]))
+        ProductInput input = named(QStringLiteral("%1 %2")
+                                       .arg(QString::fromUtf8(kinds[i % 5]))
                                        .arg(i + 1, 2, 10, QLatin1Char('0')),
                                    4.5 + i);
         input.minStock = 5;
@@ -549,8 +576,8 @@ void ProductsPagesTest::renderPictures()
         QCOMPARE(page->list()->model()->item(0).title, QStringLiteral("Arroz Tipo 1 01"));
         QCOMPARE(page->list()->model()->item(0).chips.value(0).text, QStringLiteral("-12,5%"));
         QVERIFY(page->list()->model()->item(1).chips.isEmpty());
-        QVERIFY(testsupport::saveRender(m_window.get(),
-                                        QStringLiteral("products_page_%1").arg(width)));
+        QVERIFY(
+            testsupport::saveRender(m_window.get(), QStringLiteral("products_page_%1").arg(width)));
     }
 
     auto *form = new ProductFormPage(*m_session);
