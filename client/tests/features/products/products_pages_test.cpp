@@ -13,6 +13,7 @@
 #include "shared/navigation/navigator.h"
 #include "shared/providers/session_provider.h"
 #include "shared/services/photo_picker.h"
+#include "shared/widgets/app_bar.h"
 #include "shared/widgets/dropdown_field.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/item_list.h"
@@ -108,6 +109,8 @@ private slots:
     void promotionLabelsFollowListOrder();
     void accentedSearchFindsPlainLetters();
     void scannerBurstOpensProductWhileTypingSearches();
+    void unknownScannedCodeOffersToRegister();
+    void belowMinimumListsOnlyProductsUnderTheirMinimum();
     void salePriceLockedWithoutPermission_data();
     void salePriceLockedWithoutPermission();
     void formRefusesInvalidFields_data();
@@ -136,6 +139,21 @@ private:
     std::unique_ptr<Navigator> m_window;
     int m_signIns = 0;
 };
+
+// Fills the topmost dialog's fields in order and presses its button `button`.
+static void answerDialog(QWidget *window, const QStringList &texts, const QString &button)
+{
+    ModalOverlay *dialog = ModalOverlay::topmost(window);
+    QVERIFY(dialog);
+    const QList<TextField *> fields = dialog->findChildren<TextField *>();
+    QCOMPARE(fields.size(), texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        fields.at(i)->setText(texts.at(i));
+    for (MaterialButton *candidate : dialog->findChildren<MaterialButton *>()) {
+        if (candidate->text() == button)
+            candidate->click();
+    }
+}
 
 void ProductsPagesTest::initTestCase()
 {
@@ -263,6 +281,47 @@ void ProductsPagesTest::scannerBurstOpensProductWhileTypingSearches()
     QCOMPARE(navigator->currentPage(), page);
     QCOMPARE(listedNames(page), QStringList{QStringLiteral("Refrigerante Lata")});
     QCOMPARE(ModalOverlay::topmost(navigator), nullptr);
+}
+
+void ProductsPagesTest::unknownScannedCodeOffersToRegister()
+{
+    auto *page = new ProductsPage(*m_session);
+    Navigator *navigator = openInWindow(page);
+    QVERIFY(waitLoaded(page));
+    QLineEdit *search = page->searchField()->lineEdit();
+    QTRY_VERIFY(search->hasFocus());
+    const QString code = QStringLiteral("7890000000017");
+    QTest::keyClicks(search, code, Qt::NoModifier, 10);
+    QTest::keyClick(search, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(ModalOverlay::topmost(navigator), 15000);
+    answerDialog(navigator, {}, QStringLiteral("Cadastrar"));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ProductFormPage *>(navigator->currentPage()), 15000);
+    auto *form = qobject_cast<ProductFormPage *>(navigator->currentPage());
+    QCOMPARE(form->barcodeField()->text(), code);
+    QCOMPARE(form->appBar()->title(), QStringLiteral("Novo produto"));
+    // Leaving the form, saved or not, clears the search.
+    navigator->pop();
+    QTRY_VERIFY(page->searchField()->text().isEmpty());
+}
+
+void ProductsPagesTest::belowMinimumListsOnlyProductsUnderTheirMinimum()
+{
+    ProductInput atMinimum = named(QStringLiteral("Vela Branca"));
+    atMinimum.minStock = 2;
+    createProduct(atMinimum, 2);
+    ProductInput under = named(QStringLiteral("Vela Aromática"));
+    // A unit sold by weight, which takes a fractional stock.
+    under.unitId = QStringLiteral("00000000-0000-4000-8000-000000000002");
+    under.minStock = 2;
+    createProduct(under, 1.5);
+    auto *page = new ProductsPage(*m_session, true);
+    openInWindow(page);
+    QVERIFY(waitLoaded(page));
+    const QStringList names = listedNames(page);
+    QVERIFY(names.contains(QStringLiteral("Vela Aromática")));
+    QVERIFY(!names.contains(QStringLiteral("Vela Branca")));
+    for (const Product &product : page->products())
+        QVERIFY2(product.currentStock < product.minStock, qPrintable(product.name));
 }
 
 void ProductsPagesTest::salePriceLockedWithoutPermission_data()
@@ -419,21 +478,6 @@ void ProductsPagesTest::fourthPictureIsRefused()
     // The cover is what was the second picture; the catalog switch was left on.
     QCOMPARE(product.imagePaths, (QStringList{three.at(1), three.at(2)}));
     QVERIFY(product.showInCatalog);
-}
-
-// Fills the topmost dialog's fields in order and presses its button `button`.
-static void answerDialog(QWidget *window, const QStringList &texts, const QString &button)
-{
-    ModalOverlay *dialog = ModalOverlay::topmost(window);
-    QVERIFY(dialog);
-    const QList<TextField *> fields = dialog->findChildren<TextField *>();
-    QCOMPARE(fields.size(), texts.size());
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        fields.at(i)->setText(texts.at(i));
-    for (MaterialButton *candidate : dialog->findChildren<MaterialButton *>()) {
-        if (candidate->text() == button)
-            candidate->click();
-    }
 }
 
 void ProductsPagesTest::inlineCreationsAreChosen()
