@@ -80,6 +80,14 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/notifications/notifications_sheet.h
     ${VENDIMO_APP_ROOT}/src/features/products/data/products_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/products/data/products_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/products/product_detail_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/products/product_detail_page.h
+    ${VENDIMO_APP_ROOT}/src/features/products/product_form_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/products/product_form_page.h
+    ${VENDIMO_APP_ROOT}/src/features/products/product_rows.cpp
+    ${VENDIMO_APP_ROOT}/src/features/products/product_rows.h
+    ${VENDIMO_APP_ROOT}/src/features/products/products_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/products/products_page.h
     ${VENDIMO_APP_ROOT}/src/features/promotions/data/promotion_form_data.h
     ${VENDIMO_APP_ROOT}/src/features/promotions/data/promotions_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/promotions/data/promotions_repository.h
@@ -228,7 +236,20 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_app_backend_test(promotions_page_test tests/features/promotions/promotions_page_test.cpp)
     vendimo_client_pictures(promotions_page_test BACKEND)
     vendimo_app_backend_test(settings_hub_test tests/features/settings/settings_hub_test.cpp)
+    vendimo_app_backend_test(products_pages_test tests/features/products/products_pages_test.cpp)
+    vendimo_client_pictures(products_pages_test BACKEND)
     vendimo_client_pictures(settings_hub_test BACKEND)
     vendimo_app_backend_test(services_test tests/features/services/services_test.cpp)
     vendimo_client_pictures(services_test BACKEND)
+endif()
+
+# On demand, outside the test run (bench/README.md): needs the test backend running.
+if(VENDIMO_BUILD_TESTS AND TARGET vendimo_test_support)
+    add_executable(products_page_bench EXCLUDE_FROM_ALL
+        "${PROJECT_SOURCE_DIR}/bench/products_page_bench.cpp")
+    target_include_directories(products_page_bench PRIVATE "${VENDIMO_APP_ROOT}/tests")
+    target_compile_definitions(products_page_bench PRIVATE
+        VENDIMO_TEST_ENV_FILE="${VENDIMO_TEST_ENV_FILE}")
+    target_link_libraries(products_page_bench PRIVATE vendimo_app vendimo_test_support
+                          vendimo_warnings)
 endif()

@@ -7,8 +7,8 @@
 
 // Colour roles a list row may give its trailing figure and its status chips: the neutral
 // on-surface colours, or one of the scheme's accents (a debt in the error colour, a promotion
-// in the tertiary one).
-enum class ListTone { Neutral, Primary, Secondary, Tertiary, Error };
+// in the tertiary one), or the fixed warning orange and success green the scheme lacks.
+enum class ListTone { Neutral, Primary, Secondary, Tertiary, Error, Warning, Success };
 
 // A small status label shown on a row ("Estoque baixo", "Promoção").
 struct ListChip
@@ -40,6 +40,8 @@ struct ListItem
     QVariant id;
     QString title;
     QString subtitle;
+    // Neutral keeps the subtitle's usual grey.
+    ListTone subtitleTone = ListTone::Neutral;
     QString trailingText;
     ListTone trailingTone = ListTone::Neutral;
     QString iconName;

@@ -27,6 +27,9 @@ constexpr int chipRadius = 6;
 constexpr int chipPadding = 8;
 constexpr int chipSpacing = 4;
 constexpr int lineHeights[] = {56, 72, 88};
+// Outside the seed's scheme: a stock warning and a promotion must read as orange and green.
+constexpr QRgb warningColour = 0xffe65100;
+constexpr QRgb successColour = 0xff2e7d32;
 // Row actions are 40 px icon buttons; the last one keeps the padding of a trailing icon.
 constexpr int actionSize = 40;
 constexpr int actionsPadding = 8;
@@ -49,6 +52,10 @@ ToneColours chipColours(ListTone tone)
         return {tertiaryContainer, onTertiaryContainer};
     case ListTone::Error:
         return {errorContainer, onErrorContainer};
+    case ListTone::Warning:
+        return {warningColour, 0xffffffff};
+    case ListTone::Success:
+        return {successColour, 0xffffffff};
     case ListTone::Neutral:
         break;
     }
@@ -67,6 +74,10 @@ QRgb figureColour(ListTone tone)
         return tertiary;
     case ListTone::Error:
         return error;
+    case ListTone::Warning:
+        return warningColour;
+    case ListTone::Success:
+        return successColour;
     case ListTone::Neutral:
         break;
     }
@@ -234,7 +245,9 @@ void ListItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->drawText(QRect(left, top, available, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
                       MaterialPaint::elided(*painter, item.title, available));
     painter->setFont(m_subtitleFont);
-    painter->setPen(enabled ? QColor(onSurfaceVariant) : muted);
+    const QRgb subtitleColour =
+        item.subtitleTone == ListTone::Neutral ? onSurfaceVariant : figureColour(item.subtitleTone);
+    painter->setPen(enabled ? QColor(subtitleColour) : muted);
     for (qsizetype line = 0; line < subtitle.size(); ++line) {
         painter->drawText(QRect(left, top + titleHeight + int(line) * subtitleLineHeight, available,
                                 subtitleLineHeight),
