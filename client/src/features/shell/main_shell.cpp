@@ -3,6 +3,7 @@
 #include "app/theme/app_colors.h"
 #include "features/notifications/data/notifications_repository.h"
 #include "features/notifications/notifications_sheet.h"
+#include "features/products/products_page.h"
 #include "features/settings/settings_hub_page.h"
 #include "features/shell/placeholder_page.h"
 #include "features/shell/shell_destinations.h"
@@ -29,6 +30,7 @@ namespace {
 
 const QString tourKeyProperty = QStringLiteral("tourKey");
 const QString moreLabel = QStringLiteral("Mais");
+const QString productsLabel = QStringLiteral("Produtos");
 // The rail has room for a larger picture than the narrow layout's app bar.
 constexpr int railAvatarRadius = 16;
 constexpr int barAvatarRadius = 14;
@@ -263,13 +265,16 @@ void MainShell::showPageFor(const QString &label)
     if (m_page && m_pageLabel == label && m_pageWide == m_wide)
         return;
     // Wide pages bring their own app bar; narrow ones sit under the shell's.
+    QWidget *content = nullptr;
+    if (label == moreLabel)
+        content = new SettingsHubPage(m_access);
+    else if (label == productsLabel && m_access.session)
+        content = new ProductsPage(*m_access.session);
     QWidget *page = nullptr;
-    if (label == moreLabel) {
-        auto *hub = new SettingsHubPage(m_access);
-        page = m_wide ? static_cast<QWidget *>(new TitledPage(pageTitle(label), hub)) : hub;
-    } else {
+    if (!content)
         page = new PlaceholderPage(pageTitle(label), m_wide);
-    }
+    else
+        page = m_wide ? static_cast<QWidget *>(new TitledPage(pageTitle(label), content)) : content;
     m_pageHost->addWidget(page);
     m_pageHost->setCurrentWidget(page);
     if (m_page) {
