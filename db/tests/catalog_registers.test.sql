@@ -13,6 +13,9 @@ select create_own_organization('Loja Registros', 'Ana');
 reset role;
 select id as org from organizations where name = 'Loja Registros' \gset
 select id as ana_profile from profiles where auth_user_id = '25e90000-0000-4000-8000-00000000000a' \gset
+-- Reads after reset role bypass row security, and tests going through the server commit rows of
+-- their own while this file runs: those reads name this organization.
+
 -- Mario may manage products, and nothing about sectors or units as such.
 insert into organization_invitations (organization_id, email, name, permission_codes)
 values (:'org', 'mario@registers.test', 'Mario', array['manage_products']);
@@ -44,8 +47,9 @@ update product_sectors set name = 'Bebidas geladas' where id = :'sector';
 
 reset role;
 select results_eq(
-    $$select action, entity, profile_id, new_values ->> 'name' from audit_logs
-      where entity in ('product_sectors', 'withdrawal_sectors', 'units') order by action, entity, 4$$,
+    format($$select action, entity, profile_id, new_values ->> 'name' from audit_logs
+             where organization_id = %L and entity in ('product_sectors', 'withdrawal_sectors', 'units')
+             order by action, entity, 4$$, :'org'),
     format($$values ('sector_create', 'product_sectors', %L::uuid, 'Bebidas'),
                     ('sector_create', 'withdrawal_sectors', %1$L, 'Cozinha'),
                     ('sector_create', 'withdrawal_sectors', %1$L, 'Limpeza'),
@@ -106,8 +110,9 @@ select throws_ok(format('select delete_sector(%L, false)', :'sector'), 'P0001', 
 
 reset role;
 select results_eq(
-    $$select action, entity, old_values ->> 'name' from audit_logs
-      where action in ('sector_delete', 'unit_delete') order by action, entity$$,
+    format($$select action, entity, old_values ->> 'name' from audit_logs
+             where organization_id = %L and action in ('sector_delete', 'unit_delete') order by action, entity$$,
+           :'org'),
     $$values ('sector_delete', 'product_sectors', 'Bebidas geladas'),
              ('sector_delete', 'withdrawal_sectors', 'Limpeza'), ('unit_delete', 'units', 'Bandeja')$$,
     'each deletion leaves one audit row with the deleted row');

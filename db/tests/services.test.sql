@@ -15,6 +15,9 @@ select tap.sign_in('25e50000-0000-4000-8000-00000000000a');
 select create_own_organization('Salão Serviços', 'Ana');
 reset role;
 select id as org from organizations where name = 'Salão Serviços' \gset
+-- Reads after reset role bypass row security, and tests going through the server commit rows of
+-- their own while this file runs: those reads name this organization.
+
 -- Carla sells (register_sales); Davi is a member with every other code.
 insert into organization_invitations (organization_id, email, name, permission_codes)
 values (:'org', 'carla@services.test', 'Carla', array['register_sales']),
@@ -102,7 +105,7 @@ select throws_ok(format('select service_totals(%L)', gen_random_uuid()), 'P0001'
 
 -- Who may write: register_sales, not the other codes; nobody writes the table directly.
 reset role;
-create temporary table before_refusals on commit drop as select * from services;
+create temporary table before_refusals on commit drop as select * from services where organization_id = :'org';
 select tap.sign_in('25e50000-0000-4000-8000-00000000000d');
 select isnt_empty('select id from services', 'a member without register_sales still reads the services');
 create temporary table denied_call (label text, statement text) on commit drop;
@@ -118,7 +121,8 @@ from denied_call order by label;
 select throws_ok($$insert into services (organization_id, name, sale_price) values ('$$ || :'org' || $$', 'Direto', 1)$$,
     '42501', null, 'a member cannot insert a service directly');
 reset role;
-select set_eq('select to_jsonb(s) from services s', 'select to_jsonb(b) from before_refusals b',
+select set_eq(format('select to_jsonb(s) from services s where organization_id = %L', :'org'),
+    'select to_jsonb(b) from before_refusals b',
     'the refused calls changed nothing');
 
 select tap.sign_in('25e50000-0000-4000-8000-00000000000c');
@@ -129,7 +133,7 @@ select lives_ok(format($$select set_service_status(%L, 'active')$$, :'corte'),
 
 -- Another organization reads none of them and finds none by id.
 reset role;
-create temporary table before_neighbour on commit drop as select * from services;
+create temporary table before_neighbour on commit drop as select * from services where organization_id = :'org';
 select tap.sign_in('25e50000-0000-4000-8000-00000000000b');
 select is_empty('select id from services', 'another organization reads none of the services');
 select throws_ok(format('%s(%L%s)', call, :'corte', rest), 'P0001', 'ERR_NOT_FOUND',

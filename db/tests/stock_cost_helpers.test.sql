@@ -9,6 +9,8 @@ select tap.sign_in('25d00000-0000-4000-8000-00000000000a');
 select create_own_organization('Loja Custos', 'Ana');
 reset role;
 select id as org from organizations where name = 'Loja Custos' \gset
+-- Reads after reset role bypass row security, and tests going through the server commit rows of
+-- their own while this file runs: those reads name this organization.
 
 -- Two products received alike, one costed by FIFO and one by average.
 insert into products (id, organization_id, name, unit_id, sale_price, cost_method) values
@@ -33,7 +35,7 @@ select is(app_private.apply_stock_out('25d00000-0000-4000-8000-000000000f1f', 15
 select is(app_private.apply_stock_out('25d00000-0000-4000-8000-000000000a1a', 15, '25d00000-0000-4000-8000-0000000001a1'),
     3.0000, 'the average method costs the exit at the average');
 select results_eq($$select p.name, l.remaining from stock_cost_layers l join products p on p.id = l.product_id
-                    order by p.name, l.received_at$$,
+                    where l.organization_id = $$ || quote_literal(:'org') || ' order by p.name, l.received_at',
     $$values ('Pela média', 0::numeric), ('Pela média', 5::numeric), ('Pelo FIFO', 0::numeric), ('Pelo FIFO', 5::numeric)$$,
     'both methods consume the oldest layers first');
 select results_eq($$select c.quantity, c.unit_cost from stock_layer_consumptions c
