@@ -3,6 +3,7 @@
 #include "shared/utils/formats.h"
 #include "shared/widgets/text_field.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -23,6 +24,21 @@ MoneyMaskInput::MoneyMaskInput(QWidget *parent)
     // textEdited fires for typing, pasting, cutting and undo, never for setText: the mask
     // rewrites the text here without recursing.
     connect(m_field, &TextField::textEdited, this, &MoneyMaskInput::onTextEdited);
+    edit->installEventFilter(this);
+}
+
+// The amount is right-aligned, so a click on an empty or zero field usually lands before
+// "0,00"; digits typed there would enter as thousands (1990 becoming 19.900,00). Such a click
+// puts the caret at the end, where digits enter as cents. A click on a real amount still
+// places the caret, to correct one digit.
+bool MoneyMaskInput::eventFilter(QObject *watched, QEvent *event)
+{
+    QLineEdit *edit = m_field->lineEdit();
+    if (watched == edit && event->type() == QEvent::MouseButtonRelease
+        && !edit->hasSelectedText() && value().value_or(0.0) == 0.0) {
+        edit->setCursorPosition(static_cast<int>(edit->text().size()));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QLineEdit *MoneyMaskInput::lineEdit() const

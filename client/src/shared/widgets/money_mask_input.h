@@ -43,6 +43,9 @@ public:
 signals:
     void valueChanged();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void onTextEdited(const QString &text);
 

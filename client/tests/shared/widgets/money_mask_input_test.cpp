@@ -18,6 +18,7 @@ private slots:
     void pastedTextKeepsOnlyItsLastTwelveDigits_data();
     void pastedTextKeepsOnlyItsLastTwelveDigits();
     void typingInTheMiddleKeepsTheCaretAfterTheTypedDigit();
+    void clickBeforeAZeroAmountTypesCents();
     void clearingTheFieldReportsNoValue();
     void initialValueAndValidatorMessage();
     void renderPictures();
@@ -76,6 +77,24 @@ void MoneyMaskInputTest::typingInTheMiddleKeepsTheCaretAfterTheTypedDigit()
     QTest::keyClick(input.lineEdit(), Qt::Key_Delete);
     QCOMPARE(input.lineEdit()->text(), QStringLiteral("234,56"));
     QCOMPARE(input.lineEdit()->cursorPosition(), 0);
+}
+
+void MoneyMaskInputTest::clickBeforeAZeroAmountTypesCents()
+{
+    MoneyMaskInput input;
+    input.resize(240, 56);
+    input.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&input));
+    input.setValue(0.0);
+    QLineEdit *edit = input.lineEdit();
+    // The text sits at the right: a click at the left edge lands before it.
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+    QTest::keyClicks(edit, QStringLiteral("1990"));
+    QCOMPARE(input.value(), std::optional<double>(19.90));
+
+    input.setValue(1234.56);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+    QCOMPARE(edit->cursorPosition(), 0);
 }
 
 void MoneyMaskInputTest::clearingTheFieldReportsNoValue()
