@@ -4,7 +4,6 @@
 #include "app/theme/app_typography.h"
 #include "features/sectors/data/sectors_repository.h"
 #include "features/sectors/register_section.h"
-#include "shared/errors/map_error.h"
 #include "shared/providers/session_provider.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/icon_button.h"
@@ -43,6 +42,32 @@ QCoro::Task<std::optional<QString>> askSectorName(QWidget *context, QString titl
     co_return result.toString();
 }
 
+using Lists = std::pair<QList<Sector>, QList<Sector>>;
+
+// The product sectors and the withdrawal sectors. Both reads run at once; each is awaited, so
+// neither outlives the page's interest, and the first failure is the one told.
+QCoro::Task<Lists> readBoth(std::shared_ptr<SectorsRepository> repository)
+{
+    QCoro::Task<QList<Sector>> productsRead = repository->list(true);
+    QCoro::Task<QList<Sector>> withdrawalsRead = repository->list(false);
+    Lists lists;
+    std::exception_ptr failure;
+    try {
+        lists.first = co_await productsRead;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        lists.second = co_await withdrawalsRead;
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return lists;
+}
+
 } // namespace
 
 SectorsPage::SectorsPage(QString title, SessionProvider &session,
@@ -73,31 +98,13 @@ QCoro::Task<void> SectorsPage::load()
     const std::shared_ptr<SectorsRepository> repository = m_repository;
     showLoading();
 
-    // Both reads run at once; each is awaited, so neither outlives the page's interest.
-    QCoro::Task<QList<Sector>> productsRead = repository->list(true);
-    QCoro::Task<QList<Sector>> withdrawalsRead = repository->list(false);
-    QList<Sector> products;
-    QList<Sector> withdrawals;
-    std::exception_ptr failure;
-    try {
-        products = co_await productsRead;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        withdrawals = co_await withdrawalsRead;
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
-    if (!self)
+    Lists lists;
+    const PageLoad::Outcome outcome
+        = co_await loads().run(readBoth(repository), repository, lists);
+    if (!self || !rowsCame(outcome))
         co_return;
-    if (failure) {
-        showFailure(mapError(failure).message());
-    } else {
-        showSectors(products, withdrawals);
-        showSections();
-    }
+    showSectors(lists.first, lists.second);
+    showSections();
 }
 
 void SectorsPage::showSectors(const QList<Sector> &products, const QList<Sector> &withdrawals)

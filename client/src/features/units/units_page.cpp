@@ -3,7 +3,6 @@
 #include "app/theme/app_colors.h"
 #include "features/sectors/register_section.h"
 #include "features/units/data/units_repository.h"
-#include "shared/errors/map_error.h"
 #include "shared/providers/session_provider.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/icon_button.h"
@@ -105,20 +104,11 @@ QCoro::Task<void> UnitsPage::load()
     const std::shared_ptr<UnitsRepository> repository = m_repository;
     showLoading();
     QList<Unit> units;
-    QString failure;
-    try {
-        units = co_await repository->list();
-    } catch (...) {
-        failure = mapError(std::current_exception()).message();
-    }
-    if (!self)
+    const PageLoad::Outcome outcome = co_await loads().run(repository->list(), repository, units);
+    if (!self || !rowsCame(outcome))
         co_return;
-    if (!failure.isEmpty()) {
-        showFailure(failure);
-    } else {
-        showUnits(units);
-        showSections();
-    }
+    showUnits(units);
+    showSections();
 }
 
 void UnitsPage::showUnits(const QList<Unit> &units)
