@@ -99,8 +99,7 @@ QCoro::Task<void> SectorsPage::load()
     showLoading();
 
     Lists lists;
-    const PageLoad::Outcome outcome
-        = co_await loads().run(readBoth(repository), repository, lists);
+    const PageLoad::Outcome outcome = co_await loads().run(readBoth(repository), repository, lists);
     if (!self || !rowsCame(outcome))
         co_return;
     showSectors(lists.first, lists.second);

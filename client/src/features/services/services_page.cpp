@@ -133,10 +133,11 @@ ServicesPage::ServicesPage(SessionProvider &sessions,
             openForm(service);
     });
     connect(m_list->view(), &QWidget::customContextMenuRequested, this, &ServicesPage::openMenuAt);
-    connect(m_list, &ItemList::actionTriggered, this, [this](const QVariant &id, const QString &key) {
-        if (key == moreKey)
-            openMenuOfRow(m_list->model()->index(m_list->model()->rowOf(id)));
-    });
+    connect(m_list, &ItemList::actionTriggered, this,
+            [this](const QVariant &id, const QString &key) {
+                if (key == moreKey)
+                    openMenuOfRow(m_list->model()->index(m_list->model()->rowOf(id)));
+            });
     // Pulling the list down is a touch gesture; the keyboard refreshes with F5.
     auto *refresh = new QShortcut(QKeySequence::Refresh, this);
     connect(refresh, &QShortcut::activated, this, [this] { load(); });
