@@ -205,6 +205,9 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_client_test(form_action_test
         SOURCES "${VENDIMO_UI_ROOT}/tests/shared/widgets/form_action_test.cpp"
         LIBS vendimo_shared_widgets)
+    vendimo_client_test(page_cycle_test
+        SOURCES "${VENDIMO_UI_ROOT}/tests/shared/widgets/page_cycle_test.cpp"
+        LIBS vendimo_shared_widgets)
     vendimo_client_test(pickers_and_dialogs_test
         SOURCES "${VENDIMO_UI_ROOT}/tests/shared/widgets/pickers_and_dialogs_test.cpp"
                 "${VENDIMO_UI_ROOT}/assets/vendimo_assets.qrc"
