@@ -152,8 +152,6 @@ add_library(vendimo_shared_widgets STATIC
     ${VENDIMO_UI_ROOT}/src/shared/widgets/avatar_button.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/form_action.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/form_action.h
-    ${VENDIMO_UI_ROOT}/src/shared/widgets/page_cycle.cpp
-    ${VENDIMO_UI_ROOT}/src/shared/widgets/page_cycle.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/photo_field.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/photo_field.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/photo_thumbnail_source.cpp
@@ -204,9 +202,6 @@ if(VENDIMO_BUILD_TESTS)
         LIBS vendimo_shared_widgets)
     vendimo_client_test(form_action_test
         SOURCES "${VENDIMO_UI_ROOT}/tests/shared/widgets/form_action_test.cpp"
-        LIBS vendimo_shared_widgets)
-    vendimo_client_test(page_cycle_test
-        SOURCES "${VENDIMO_UI_ROOT}/tests/shared/widgets/page_cycle_test.cpp"
         LIBS vendimo_shared_widgets)
     vendimo_client_test(pickers_and_dialogs_test
         SOURCES "${VENDIMO_UI_ROOT}/tests/shared/widgets/pickers_and_dialogs_test.cpp"

@@ -9,6 +9,7 @@
 
 #include <QCoroSignal>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 
 #include <memory>
