@@ -6,12 +6,10 @@
 #include "features/sectors/register_section.h"
 #include "shared/providers/session_provider.h"
 #include "shared/widgets/alert_dialog.h"
-#include "shared/widgets/icon_button.h"
 #include "shared/widgets/list_row.h"
 #include "shared/widgets/text_field.h"
 #include "shared/widgets/text_label.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -121,32 +119,21 @@ void SectorsPage::showSectors(const QList<Sector> &products, const QList<Sector>
 QWidget *SectorsPage::makeRow(const Sector &sector)
 {
     auto *row = new ListRow(sector.name);
-    auto *actions = new QWidget;
-    auto *layout = new QHBoxLayout(actions);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QLabel *inactive = nullptr;
     if (!sector.isActive()) {
-        QLabel *inactive
+        inactive
             = makeTextLabel(QStringLiteral("Inativo"), TextStyle::LabelMedium, AppColors::error);
         inactive->setContentsMargins(0, 0, 8, 0);
-        layout->addWidget(inactive);
     }
-    IconButton *editButton
-        = RegisterSection::makeAction(QStringLiteral("edit"), QStringLiteral("Editar"));
-    IconButton *statusButton
-        = sector.isActive()
-              ? RegisterSection::makeAction(QStringLiteral("visibility_off"),
-                                            QStringLiteral("Inativar"))
-              : RegisterSection::makeAction(QStringLiteral("visibility"), QStringLiteral("Ativar"));
-    IconButton *deleteButton
-        = RegisterSection::makeAction(QStringLiteral("delete"), QStringLiteral("Excluir"));
-    layout->addWidget(editButton);
-    layout->addWidget(statusButton);
-    layout->addWidget(deleteButton);
-    row->setTrailingWidget(actions);
-    connect(editButton, &IconButton::clicked, this, [this, sector] { edit(sector); });
-    connect(statusButton, &IconButton::clicked, this, [this, sector] { toggleStatus(sector); });
-    connect(deleteButton, &IconButton::clicked, this, [this, sector] { remove(sector); });
+    row->setTrailingWidget(
+        RegisterSection::makeRowActions(sector.isActive(),
+                                        {.edit = [this, sector] { edit(sector); },
+                                         .toggleStatus = [this, sector] { toggleStatus(sector); },
+                                         .remove =
+                                             [this, sector] {
+                                                 remove(sector);
+                                             }},
+                                        inactive));
     return row;
 }
 
