@@ -44,6 +44,7 @@ set_source_files_properties(src/app/config/app_environment_config.cpp PROPERTIES
 add_library(vendimo_core_widgets STATIC
     src/shared/widgets/load_error_view.cpp
     src/shared/widgets/money_mask_input.cpp
+    src/shared/widgets/page_cycle.cpp
 )
 target_link_libraries(vendimo_core_widgets PUBLIC vendimo_core vendimo_ui Qt6::Widgets PRIVATE vendimo_warnings)
 target_precompile_headers(vendimo_core_widgets PRIVATE <QString> <QWidget>)
@@ -99,6 +100,8 @@ vendimo_client_test(money_mask_input_test
     SOURCES tests/shared/widgets/money_mask_input_test.cpp LIBS vendimo_core_widgets)
 vendimo_client_test(load_error_view_test
     SOURCES tests/shared/widgets/load_error_view_test.cpp LIBS vendimo_core_widgets)
+vendimo_client_test(page_cycle_test
+    SOURCES tests/shared/widgets/page_cycle_test.cpp LIBS vendimo_core_widgets)
 vendimo_client_pictures(money_mask_input_test)
 vendimo_client_pictures(load_error_view_test)
 vendimo_client_test(session_context_test

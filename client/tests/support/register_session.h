@@ -6,10 +6,8 @@
 #include "shared/data/supabase_auth_repository.h"
 #include "shared/data/supabase_session_repository.h"
 #include "shared/providers/session_provider.h"
-#include "shared/widgets/material_button.h"
 #include "support/task_runner.h"
-
-#include <QWidget>
+#include "support/test_accounts.h"
 
 #include <memory>
 
@@ -19,11 +17,14 @@ class SignedInSession
 {
 public:
     // Signs `email` in on the backend client already open and loads the snapshot.
-    SignedInSession(const QString &email, const QString &password)
+    SignedInSession(const QString &email, const QString &password) { signIn(email, password); }
+    // Opens the backend client first, with its session in a file of its own named by
+    // `storageKey` under `directory`.
+    SignedInSession(const QString &directory, const QString &storageKey, const QString &email,
+                    const QString &password)
     {
-        runTask(m_auth.signInWithPassword(email, password));
-        m_provider = std::make_unique<SessionProvider>(m_sessions, m_auth);
-        runTask(m_provider->load());
+        openBackend(directory, storageKey);
+        signIn(email, password);
     }
     ~SignedInSession() { runTask(m_auth.signOut()); }
 
@@ -34,19 +35,16 @@ public:
     }
 
 private:
+    void signIn(const QString &email, const QString &password)
+    {
+        runTask(m_auth.signInWithPassword(email, password));
+        m_provider = std::make_unique<SessionProvider>(m_sessions, m_auth);
+        runTask(m_provider->load());
+    }
+
     SupabaseAuthRepository m_auth;
     SupabaseSessionRepository m_sessions;
     std::unique_ptr<SessionProvider> m_provider;
 };
-
-// The kit's button with `text` under `root`, or null.
-inline MaterialButton *buttonNamed(const QWidget *root, const QString &text)
-{
-    for (MaterialButton *button : root->findChildren<MaterialButton *>()) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
 
 } // namespace testsupport

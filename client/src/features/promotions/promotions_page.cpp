@@ -6,7 +6,6 @@
 #include "features/promotions/data/promotions_repository.h"
 #include "features/promotions/promotion_dialog.h"
 #include "features/promotions/promotion_texts.h"
-#include "shared/errors/map_error.h"
 #include "shared/models/promotion.h"
 #include "shared/providers/session_provider.h"
 #include "shared/services/load_guard.h"
@@ -18,9 +17,9 @@
 #include "shared/widgets/material_button.h"
 #include "shared/widgets/material_switch.h"
 #include "shared/widgets/menu_item.h"
+#include "shared/widgets/page_cycle.h"
 #include "shared/widgets/popup_menu.h"
 #include "shared/widgets/sliding_search_bar.h"
-#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -115,6 +114,8 @@ PromotionsPage::PromotionsPage(SessionProvider &sessions, QWidget *parent)
 
     m_errorView = new LoadErrorView(QString(), [this] { load(m_searchText); });
     m_stack->addWidget(m_errorView);
+    m_loads = new PageLoad(this, m_errorView);
+    m_writes = new PageWrite(this, [this] { return load(m_searchText); });
 
     m_emptyLabel
         = makeTextLabel(QStringLiteral("Nenhuma promoção registrada."), TextStyle::BodyLarge,
@@ -210,23 +211,17 @@ QCoro::Task<void> PromotionsPage::load(QString search)
 {
     QPointer<PromotionsPage> self(this);
     const std::shared_ptr<PromotionsRepository> repository = m_repository;
-    const quint64 generation = ++m_generation;
     m_loadStarted = true;
     m_searchText = search;
     setState(State::Loading);
 
     QList<Promotion> promotions;
-    QString failure;
-    try {
-        promotions = co_await guardLoad(repository->listV2(search));
-    } catch (...) {
-        failure = mapError(std::current_exception()).message();
-    }
-    if (!self || generation != m_generation)
+    const PageLoad::Outcome outcome
+        = co_await m_loads->run(guardLoad(repository->listV2(search)), repository, promotions);
+    if (!self || outcome == PageLoad::Outcome::Stale)
         co_return;
-    if (!failure.isEmpty()) {
+    if (outcome == PageLoad::Outcome::Failed) {
         m_promotions.clear();
-        m_errorView->setMessage(failure);
         setState(State::Failed);
     } else {
         m_promotions = promotions;
@@ -333,8 +328,7 @@ QCoro::Task<void> PromotionsPage::edit(std::optional<Promotion> promotion)
 {
     QPointer<PromotionsPage> self(this);
     const std::shared_ptr<PromotionsRepository> repository = m_repository;
-    QString failure;
-    bool saved = false;
+    std::exception_ptr failure;
     try {
         QStringList selected;
         if (promotion)
@@ -352,34 +346,19 @@ QCoro::Task<void> PromotionsPage::edit(std::optional<Promotion> promotion)
             co_await repository->updateV2(promotion->id, *form);
         else
             co_await repository->createV2(*form);
-        saved = true;
     } catch (...) {
-        failure = mapError(std::current_exception()).message();
+        failure = std::current_exception();
     }
-    if (!self)
-        co_return;
-    if (!failure.isEmpty())
-        SnackBar::showMessage(this, failure);
-    if (saved)
-        co_await load(m_searchText);
+    if (self)
+        co_await m_writes->finish(failure);
 }
 
 QCoro::Task<void> PromotionsPage::setActive(QString promotionId, bool active)
 {
-    QPointer<PromotionsPage> self(this);
     const std::shared_ptr<PromotionsRepository> repository = m_repository;
-    QString failure;
-    try {
-        co_await repository->setActive(active, promotionId);
-    } catch (...) {
-        failure = mapError(std::current_exception()).message();
-    }
-    if (!self)
-        co_return;
-    if (!failure.isEmpty())
-        SnackBar::showMessage(this, failure);
     // Also after a failure: the switch goes back to what the backend holds.
-    co_await load(m_searchText);
+    co_await m_writes->run(repository->setActive(active, promotionId), repository,
+                           PageWrite::When::Always);
 }
 
 QCoro::Task<void> PromotionsPage::confirmAndDelete(Promotion promotion)
@@ -393,17 +372,5 @@ QCoro::Task<void> PromotionsPage::confirmAndDelete(Promotion promotion)
         promotion.name);
     if (!self || !confirmed)
         co_return;
-    QString failure;
-    try {
-        co_await repository->remove(promotion.id);
-    } catch (...) {
-        failure = mapError(std::current_exception()).message();
-    }
-    if (!self)
-        co_return;
-    if (!failure.isEmpty()) {
-        SnackBar::showMessage(this, failure);
-        co_return;
-    }
-    co_await load(m_searchText);
+    co_await m_writes->run(repository->remove(promotion.id), repository);
 }

@@ -13,6 +13,8 @@ struct Promotion;
 class AppBar;
 class LoadErrorView;
 class MaterialButton;
+class PageLoad;
+class PageWrite;
 class PromotionsRepository;
 class QLabel;
 class QStackedWidget;
@@ -72,8 +74,6 @@ private:
     std::shared_ptr<PromotionsRepository> m_repository;
     QList<Promotion> m_promotions;
     QString m_searchText;
-    // Searches typed quickly overlap; only the newest load may show its result.
-    quint64 m_generation = 0;
     State m_state = State::Loading;
     bool m_loadStarted = false;
 
@@ -81,6 +81,8 @@ private:
     SlidingSearchBar *m_search = nullptr;
     QStackedWidget *m_stack = nullptr;
     LoadErrorView *m_errorView = nullptr;
+    PageLoad *m_loads = nullptr;
+    PageWrite *m_writes = nullptr;
     QLabel *m_emptyLabel = nullptr;
     QVBoxLayout *m_list = nullptr;
     QList<QWidget *> m_rows;

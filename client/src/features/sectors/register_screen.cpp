@@ -1,13 +1,10 @@
 #include "features/sectors/register_screen.h"
 
 #include "features/sectors/register_section.h"
-#include "shared/errors/map_error.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/circular_progress.h"
 #include "shared/widgets/load_error_view.h"
-#include "shared/widgets/snack_bar.h"
 
-#include <QPointer>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -36,6 +33,9 @@ RegisterScreen::RegisterScreen(const QString &title, QWidget *parent)
     m_stack->addWidget(loadingPage);
     m_error = new LoadErrorView(QString(), [this] { load(); });
     m_stack->addWidget(m_error);
+    m_loads = new PageLoad(this, m_error);
+    m_writes = new PageWrite(this, [this] { return load(); });
+    connect(m_writes, &PageWrite::finished, this, &RegisterScreen::actionFinished);
 
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -71,12 +71,17 @@ void RegisterScreen::showLoading()
     m_stack->setCurrentIndex(Loading);
 }
 
-void RegisterScreen::showFailure(const QString &message)
+bool RegisterScreen::rowsCame(PageLoad::Outcome outcome)
 {
-    m_loading = false;
-    m_error->setMessage(message);
-    m_stack->setCurrentIndex(Failed);
-    emit loaded();
+    if (outcome == PageLoad::Outcome::Stale)
+        return false;
+    if (outcome == PageLoad::Outcome::Failed) {
+        m_loading = false;
+        m_stack->setCurrentIndex(Failed);
+        emit loaded();
+        return false;
+    }
+    return true;
 }
 
 void RegisterScreen::showSections()
@@ -89,20 +94,5 @@ void RegisterScreen::showSections()
 QCoro::Task<void> RegisterScreen::write(QCoro::Task<void> work,
                                         std::shared_ptr<const void> repository)
 {
-    QPointer<RegisterScreen> self(this);
-    QString failure;
-    try {
-        co_await work;
-    } catch (...) {
-        failure = mapError(std::current_exception()).message();
-    }
-    repository.reset();
-    if (!self)
-        co_return;
-    if (failure.isEmpty())
-        co_await load();
-    else
-        SnackBar::showMessage(this, failure);
-    if (self)
-        emit actionFinished();
+    co_await m_writes->run(std::move(work), std::move(repository));
 }

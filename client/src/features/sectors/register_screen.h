@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/navigation/page.h"
+#include "shared/widgets/page_cycle.h"
 
 #include <QCoroTask>
 
@@ -35,7 +36,12 @@ protected:
 
     void addSection(RegisterSection *section);
     void showLoading();
-    void showFailure(const QString &message);
+    // Reads under the screen's load cycle: a newer load makes the older stale, and a failure
+    // goes into the failed-load view.
+    PageLoad &loads() const { return *m_loads; }
+    // After a read: shows a failed load, and says whether the rows came for the screen to show
+    // them (a stale read shows nothing).
+    bool rowsCame(PageLoad::Outcome outcome);
     void showSections();
 
     // Awaits the write and reloads, or shows its failure. `repository` is the one the work
@@ -45,6 +51,8 @@ protected:
 private:
     QStackedWidget *m_stack = nullptr;
     LoadErrorView *m_error = nullptr;
+    PageLoad *m_loads = nullptr;
+    PageWrite *m_writes = nullptr;
     QWidget *m_sections = nullptr;
     bool m_loading = false;
 };

@@ -71,10 +71,36 @@ QString RegisterSection::emptyText() const
     return m_rows.isEmpty() ? m_empty->text() : QString();
 }
 
-IconButton *RegisterSection::makeAction(const QString &iconName, const QString &toolTip)
+namespace {
+
+IconButton *makeAction(const QString &iconName, const QString &toolTip,
+                       std::function<void()> onClick)
 {
     auto *button = new IconButton(iconName);
     button->setToolTip(toolTip);
     button->setAccessibleName(toolTip);
+    QObject::connect(button, &IconButton::clicked, button, std::move(onClick));
     return button;
+}
+
+} // namespace
+
+QWidget *RegisterSection::makeRowActions(bool active, RowActions actions, QWidget *leading)
+{
+    auto *widget = new QWidget;
+    auto *layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (leading)
+        layout->addWidget(leading);
+    layout->addWidget(
+        makeAction(QStringLiteral("edit"), QStringLiteral("Editar"), std::move(actions.edit)));
+    layout->addWidget(active
+                          ? makeAction(QStringLiteral("visibility_off"), QStringLiteral("Inativar"),
+                                       std::move(actions.toggleStatus))
+                          : makeAction(QStringLiteral("visibility"), QStringLiteral("Ativar"),
+                                       std::move(actions.toggleStatus)));
+    layout->addWidget(
+        makeAction(QStringLiteral("delete"), QStringLiteral("Excluir"), std::move(actions.remove)));
+    return widget;
 }

@@ -3,8 +3,9 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 class Card;
-class IconButton;
 class MaterialButton;
 class QLabel;
 class QVBoxLayout;
@@ -30,8 +31,16 @@ public:
     // The sentence of an empty section, or "" when it has rows.
     QString emptyText() const;
 
-    // A row's icon button ("Editar", "Inativar", "Excluir"), named by its tooltip.
-    static IconButton *makeAction(const QString &iconName, const QString &toolTip);
+    // What a writable row's icon buttons run.
+    struct RowActions
+    {
+        std::function<void()> edit;
+        std::function<void()> toggleStatus;
+        std::function<void()> remove;
+    };
+    // A writable row's trailing widget: `leading` (none when null), then the icon buttons
+    // "Editar", "Inativar" or "Ativar" (by `active`) and "Excluir", each named by its tooltip.
+    static QWidget *makeRowActions(bool active, RowActions actions, QWidget *leading = nullptr);
 
 signals:
     void addClicked();

@@ -4,15 +4,12 @@
 #include "app/theme/app_typography.h"
 #include "features/sectors/data/sectors_repository.h"
 #include "features/sectors/register_section.h"
-#include "shared/errors/map_error.h"
 #include "shared/providers/session_provider.h"
 #include "shared/widgets/alert_dialog.h"
-#include "shared/widgets/icon_button.h"
 #include "shared/widgets/list_row.h"
 #include "shared/widgets/text_field.h"
 #include "shared/widgets/text_label.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -41,6 +38,32 @@ QCoro::Task<std::optional<QString>> askSectorName(QWidget *context, QString titl
     if (!result.isValid())
         co_return std::nullopt;
     co_return result.toString();
+}
+
+using Lists = std::pair<QList<Sector>, QList<Sector>>;
+
+// The product sectors and the withdrawal sectors. Both reads run at once; each is awaited, so
+// neither outlives the page's interest, and the first failure is the one told.
+QCoro::Task<Lists> readBoth(std::shared_ptr<SectorsRepository> repository)
+{
+    QCoro::Task<QList<Sector>> productsRead = repository->list(true);
+    QCoro::Task<QList<Sector>> withdrawalsRead = repository->list(false);
+    Lists lists;
+    std::exception_ptr failure;
+    try {
+        lists.first = co_await productsRead;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        lists.second = co_await withdrawalsRead;
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return lists;
 }
 
 } // namespace
@@ -73,31 +96,12 @@ QCoro::Task<void> SectorsPage::load()
     const std::shared_ptr<SectorsRepository> repository = m_repository;
     showLoading();
 
-    // Both reads run at once; each is awaited, so neither outlives the page's interest.
-    QCoro::Task<QList<Sector>> productsRead = repository->list(true);
-    QCoro::Task<QList<Sector>> withdrawalsRead = repository->list(false);
-    QList<Sector> products;
-    QList<Sector> withdrawals;
-    std::exception_ptr failure;
-    try {
-        products = co_await productsRead;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        withdrawals = co_await withdrawalsRead;
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
-    if (!self)
+    Lists lists;
+    const PageLoad::Outcome outcome = co_await loads().run(readBoth(repository), repository, lists);
+    if (!self || !rowsCame(outcome))
         co_return;
-    if (failure) {
-        showFailure(mapError(failure).message());
-    } else {
-        showSectors(products, withdrawals);
-        showSections();
-    }
+    showSectors(lists.first, lists.second);
+    showSections();
 }
 
 void SectorsPage::showSectors(const QList<Sector> &products, const QList<Sector> &withdrawals)
@@ -115,32 +119,21 @@ void SectorsPage::showSectors(const QList<Sector> &products, const QList<Sector>
 QWidget *SectorsPage::makeRow(const Sector &sector)
 {
     auto *row = new ListRow(sector.name);
-    auto *actions = new QWidget;
-    auto *layout = new QHBoxLayout(actions);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QLabel *inactive = nullptr;
     if (!sector.isActive()) {
-        QLabel *inactive
+        inactive
             = makeTextLabel(QStringLiteral("Inativo"), TextStyle::LabelMedium, AppColors::error);
         inactive->setContentsMargins(0, 0, 8, 0);
-        layout->addWidget(inactive);
     }
-    IconButton *editButton
-        = RegisterSection::makeAction(QStringLiteral("edit"), QStringLiteral("Editar"));
-    IconButton *statusButton
-        = sector.isActive()
-              ? RegisterSection::makeAction(QStringLiteral("visibility_off"),
-                                            QStringLiteral("Inativar"))
-              : RegisterSection::makeAction(QStringLiteral("visibility"), QStringLiteral("Ativar"));
-    IconButton *deleteButton
-        = RegisterSection::makeAction(QStringLiteral("delete"), QStringLiteral("Excluir"));
-    layout->addWidget(editButton);
-    layout->addWidget(statusButton);
-    layout->addWidget(deleteButton);
-    row->setTrailingWidget(actions);
-    connect(editButton, &IconButton::clicked, this, [this, sector] { edit(sector); });
-    connect(statusButton, &IconButton::clicked, this, [this, sector] { toggleStatus(sector); });
-    connect(deleteButton, &IconButton::clicked, this, [this, sector] { remove(sector); });
+    row->setTrailingWidget(
+        RegisterSection::makeRowActions(sector.isActive(),
+                                        {.edit = [this, sector] { edit(sector); },
+                                         .toggleStatus = [this, sector] { toggleStatus(sector); },
+                                         .remove =
+                                             [this, sector] {
+                                                 remove(sector);
+                                             }},
+                                        inactive));
     return row;
 }
 

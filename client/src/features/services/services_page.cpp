@@ -4,11 +4,9 @@
 #include "app/theme/app_typography.h"
 #include "features/services/data/services_repository.h"
 #include "features/services/service_form_page.h"
-#include "shared/errors/map_error.h"
 #include "shared/navigation/navigator.h"
 #include "shared/providers/session_provider.h"
 #include "shared/services/default_photo_picker.h"
-#include "shared/services/remote_image_loader.h"
 #include "shared/utils/formats.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/chip_row.h"
@@ -18,10 +16,10 @@
 #include "shared/widgets/list_item_model.h"
 #include "shared/widgets/load_error_view.h"
 #include "shared/widgets/material_button.h"
+#include "shared/widgets/page_cycle.h"
 #include "shared/widgets/photo_thumbnail_source.h"
 #include "shared/widgets/popup_menu.h"
 #include "shared/widgets/sliding_search_bar.h"
-#include "shared/widgets/snack_bar_host.h"
 #include "shared/widgets/text_field.h"
 #include "shared/widgets/text_label.h"
 
@@ -35,28 +33,8 @@ namespace {
 
 const QString permission = QStringLiteral("register_sales");
 const QString placeholder = QStringLiteral("assets/placeholders/placeholder_servico.png");
+const QString moreKey = QStringLiteral("more");
 constexpr int fabMargin = 16;
-
-// Rows of services without a photo show the compiled-in placeholder; the others come from
-// the photos bucket.
-class ServiceThumbnails : public PhotoThumbnailSource
-{
-public:
-    using PhotoThumbnailSource::PhotoThumbnailSource;
-
-    void request(const QString &path) override
-    {
-        if (path != placeholder) {
-            PhotoThumbnailSource::request(path);
-            return;
-        }
-        const QImage picture = RemoteImageLoader::asset(path).toImage();
-        if (picture.isNull())
-            emit failed(path);
-        else
-            emit loaded(path, picture);
-    }
-};
 
 ListItem rowOf(const Service &service)
 {
@@ -67,6 +45,7 @@ ListItem rowOf(const Service &service)
     item.picturePath = service.photoPath.value_or(placeholder);
     item.pictureShape = ListItem::PictureShape::Circle;
     item.iconName = QStringLiteral("design_services");
+    item.actions = {{moreKey, QStringLiteral("more_vert"), QStringLiteral("Opções")}};
     return item;
 }
 
@@ -129,13 +108,15 @@ ServicesPage::ServicesPage(SessionProvider &sessions,
 
     m_errorView = new LoadErrorView(QString(), [this] { load(); });
     m_stack->addWidget(m_errorView);
+    m_loads = new PageLoad(this, m_errorView);
+    m_writes = new PageWrite(this, [this] { return load(); });
 
     m_list = new ItemList;
     m_list->setActivation(ItemList::Activation::SingleClick);
     m_list->setSearchBuddy(m_search->field()->lineEdit());
     // An empty list shows nothing.
     m_list->setEmptyState(QString(), QString());
-    m_thumbnails = new ServiceThumbnails(this);
+    m_thumbnails = new PhotoThumbnailSource(this);
     m_list->setThumbnailSource(m_thumbnails);
     m_list->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     m_stack->addWidget(m_list);
@@ -152,6 +133,11 @@ ServicesPage::ServicesPage(SessionProvider &sessions,
             openForm(service);
     });
     connect(m_list->view(), &QWidget::customContextMenuRequested, this, &ServicesPage::openMenuAt);
+    connect(m_list, &ItemList::actionTriggered, this,
+            [this](const QVariant &id, const QString &key) {
+                if (key == moreKey)
+                    openMenuOfRow(m_list->model()->index(m_list->model()->rowOf(id)));
+            });
     // Pulling the list down is a touch gesture; the keyboard refreshes with F5.
     auto *refresh = new QShortcut(QKeySequence::Refresh, this);
     connect(refresh, &QShortcut::activated, this, [this] { load(); });
@@ -225,7 +211,7 @@ void ServicesPage::placeNewButton()
 QCoro::Task<void> ServicesPage::load()
 {
     if (!allowed()) {
-        ++m_generation;
+        m_loads->cancel();
         m_services.clear();
         setState(State::Denied);
         emit loaded();
@@ -233,23 +219,17 @@ QCoro::Task<void> ServicesPage::load()
     }
     QPointer<ServicesPage> self(this);
     const std::shared_ptr<ServicesRepository> repository = m_repository;
-    const quint64 generation = ++m_generation;
     const QString status = statusFilter();
     const QString search = m_search->text();
     setState(State::Loading);
 
     QList<Service> services;
-    QString failure;
-    try {
-        services = co_await repository->list(status, search);
-    } catch (...) {
-        failure = mapError(std::current_exception()).message();
-    }
-    if (!self || generation != m_generation)
+    const PageLoad::Outcome outcome
+        = co_await m_loads->run(repository->list(status, search), repository, services);
+    if (!self || outcome == PageLoad::Outcome::Stale)
         co_return;
-    if (!failure.isEmpty()) {
+    if (outcome == PageLoad::Outcome::Failed) {
         m_services.clear();
-        m_errorView->setMessage(failure);
         setState(State::Failed);
     } else {
         m_services = services;
@@ -282,13 +262,18 @@ QCoro::Task<void> ServicesPage::openForm(std::optional<Service> service)
 
 void ServicesPage::openMenuAt(const QPoint &viewportPos)
 {
-    QListView *view = m_list->view();
-    QModelIndex index = view->indexAt(viewportPos);
+    QModelIndex index = m_list->view()->indexAt(viewportPos);
     // The menu key opens the current row's menu wherever the pointer is.
     if (!index.isValid())
-        index = view->currentIndex();
+        index = m_list->view()->currentIndex();
+    openMenuOfRow(index);
+}
+
+void ServicesPage::openMenuOfRow(const QModelIndex &index)
+{
     if (!index.isValid())
         return;
+    QListView *view = m_list->view();
     const QRect row = view->visualRect(index);
     const QRect anchor(view->viewport()->mapTo(window(), row.topRight() - QPoint(200, 0)),
                        QSize(200, row.height()));
@@ -327,26 +312,13 @@ QCoro::Task<void> ServicesPage::openMenu(QString serviceId, QRect anchor)
 
 QCoro::Task<void> ServicesPage::toggleStatus(QString serviceId)
 {
-    QPointer<ServicesPage> self(this);
     const std::optional<Service> service = serviceOf(serviceId);
     if (!service)
         co_return;
     const std::shared_ptr<ServicesRepository> repository = m_repository;
     const QString status
         = service->isActive() ? QStringLiteral("inactive") : QStringLiteral("active");
-    QString failure;
-    try {
-        co_await repository->setStatus(serviceId, status);
-    } catch (...) {
-        failure = mapError(std::current_exception()).message();
-    }
-    if (!self)
-        co_return;
-    if (!failure.isEmpty()) {
-        SnackBarHost::of(this)->showMessage(failure);
-        co_return;
-    }
-    co_await load();
+    co_await m_writes->run(repository->setStatus(serviceId, status), repository);
 }
 
 QCoro::Task<void> ServicesPage::confirmAndDelete(QString serviceId)
@@ -363,17 +335,5 @@ QCoro::Task<void> ServicesPage::confirmAndDelete(QString serviceId)
         service->name);
     if (!self || !confirmed)
         co_return;
-    QString failure;
-    try {
-        co_await repository->remove(serviceId);
-    } catch (...) {
-        failure = mapError(std::current_exception()).message();
-    }
-    if (!self)
-        co_return;
-    if (!failure.isEmpty()) {
-        SnackBarHost::of(this)->showMessage(failure);
-        co_return;
-    }
-    co_await load();
+    co_await m_writes->run(repository->remove(serviceId), repository);
 }

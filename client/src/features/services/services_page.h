@@ -14,8 +14,11 @@ class ChipRow;
 class ItemList;
 class LoadErrorView;
 class MaterialButton;
+class PageLoad;
+class PageWrite;
 class PhotoPicker;
 class QLabel;
+class QModelIndex;
 class QStackedWidget;
 class ServicesRepository;
 class SessionProvider;
@@ -23,7 +26,8 @@ class SlidingSearchBar;
 class ThumbnailSource;
 
 // The services the shop sells: a searchable list filtered by status, where a row opens the form
-// and its menu switches the service on or off or deletes it. The whole page needs register_sales.
+// and its menu (its "more" button, a right click or the menu key) switches the service on or
+// off or deletes it. The whole page needs register_sales.
 class ServicesPage : public Page
 {
     Q_OBJECT
@@ -72,6 +76,7 @@ private:
     void showRows();
     void placeNewButton();
     void openMenuAt(const QPoint &viewportPos);
+    void openMenuOfRow(const QModelIndex &index);
     std::optional<Service> serviceOf(const QString &id) const;
     bool allowed() const;
 
@@ -79,8 +84,8 @@ private:
     std::shared_ptr<ServicesRepository> m_repository;
     PhotoPicker &m_picker;
     QList<Service> m_services;
-    // Searches typed quickly overlap; only the newest load may show its result.
-    quint64 m_generation = 0;
+    PageLoad *m_loads = nullptr;
+    PageWrite *m_writes = nullptr;
     State m_state = State::Loading;
 
     AppBar *m_appBar = nullptr;

@@ -4,7 +4,6 @@
 #include "app/theme/app_typography.h"
 #include "features/suppliers/data/suppliers_repository.h"
 #include "features/suppliers/supplier_dialog.h"
-#include "shared/errors/map_error.h"
 #include "shared/providers/session_provider.h"
 #include "shared/services/default_photo_picker.h"
 #include "shared/utils/asset_names.h"
@@ -15,9 +14,9 @@
 #include "shared/widgets/list_item_delegate.h"
 #include "shared/widgets/load_error_view.h"
 #include "shared/widgets/material_button.h"
+#include "shared/widgets/page_cycle.h"
 #include "shared/widgets/photo_thumbnail_source.h"
 #include "shared/widgets/sliding_search_bar.h"
-#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -50,6 +49,8 @@ SuppliersPage::SuppliersPage(SessionProvider &session,
     layout->setSpacing(0);
     auto *appBar = new AppBar(QStringLiteral("Fornecedores"), this);
     layout->addWidget(appBar);
+    m_writes = new PageWrite(this, [this] { return load(); });
+    connect(m_writes, &PageWrite::finished, this, &SuppliersPage::actionFinished);
 
     if (!m_session.hasPermission(QStringLiteral("manage_suppliers"))) {
         layout->addStretch(1);
@@ -97,6 +98,7 @@ SuppliersPage::SuppliersPage(SessionProvider &session,
     m_stack->addWidget(m_list);
     m_error = new LoadErrorView(QString(), [this] { load(); });
     m_stack->addWidget(m_error);
+    m_loads = new PageLoad(this, m_error);
     layout->addWidget(m_stack, 1);
 
     // The desktop's pull-to-refresh.
@@ -125,24 +127,18 @@ QCoro::Task<void> SuppliersPage::load()
         co_return;
     QPointer<SuppliersPage> self(this);
     const std::shared_ptr<SuppliersRepository> repository = m_repository;
-    const quint64 generation = ++m_generation;
     m_loading = true;
     m_stack->setCurrentIndex(Rows);
     m_list->setLoading(true);
     QList<Supplier> suppliers;
-    QString failure;
-    try {
-        suppliers = co_await repository->list(m_searchText, m_statusFilter);
-    } catch (...) {
-        failure = mapError(std::current_exception()).message();
-    }
-    if (!self || generation != m_generation)
+    const PageLoad::Outcome outcome = co_await m_loads->run(
+        repository->list(m_searchText, m_statusFilter), repository, suppliers);
+    if (!self || outcome == PageLoad::Outcome::Stale)
         co_return;
     m_loading = false;
     m_list->setLoading(false);
-    if (!failure.isEmpty()) {
+    if (outcome == PageLoad::Outcome::Failed) {
         m_suppliers.clear();
-        m_error->setMessage(failure);
         m_stack->setCurrentIndex(Failed);
     } else {
         m_suppliers = suppliers;
@@ -211,16 +207,6 @@ void SuppliersPage::onRowAction(const QVariant &id, const QString &key)
         remove(*supplier);
 }
 
-QCoro::Task<void> SuppliersPage::finishAction(QString failure)
-{
-    QPointer<SuppliersPage> self(this);
-    if (!failure.isEmpty())
-        SnackBar::showMessage(this, failure);
-    co_await load();
-    if (self)
-        emit actionFinished();
-}
-
 QCoro::Task<void> SuppliersPage::save(std::optional<Supplier> supplier)
 {
     QPointer<SuppliersPage> self(this);
@@ -232,7 +218,7 @@ QCoro::Task<void> SuppliersPage::save(std::optional<Supplier> supplier)
     if (!self || !form)
         co_return;
 
-    QString failure;
+    std::exception_ptr failure;
     try {
         QString id;
         if (supplier) {
@@ -247,27 +233,20 @@ QCoro::Task<void> SuppliersPage::save(std::optional<Supplier> supplier)
         if (photoChanged)
             co_await repository->setPhoto(form->photoPath, id);
     } catch (...) {
-        // What was saved before the failure stays saved; the reload shows it.
-        failure = mapError(std::current_exception()).message();
+        failure = std::current_exception();
     }
+    // What was saved before a failure stays saved; the reload shows it.
     if (self)
-        co_await finishAction(failure);
+        co_await m_writes->finish(failure, PageWrite::When::Always);
 }
 
 QCoro::Task<void> SuppliersPage::toggleStatus(Supplier supplier)
 {
-    QPointer<SuppliersPage> self(this);
     const std::shared_ptr<SuppliersRepository> repository = m_repository;
     const QString status
         = supplier.isActive() ? QStringLiteral("inactive") : QStringLiteral("active");
-    QString failure;
-    try {
-        co_await repository->setStatus(status, supplier.id);
-    } catch (...) {
-        failure = mapError(std::current_exception()).message();
-    }
-    if (self)
-        co_await finishAction(failure);
+    co_await m_writes->run(repository->setStatus(status, supplier.id), repository,
+                           PageWrite::When::Always);
 }
 
 QCoro::Task<void> SuppliersPage::remove(Supplier supplier)
@@ -281,12 +260,5 @@ QCoro::Task<void> SuppliersPage::remove(Supplier supplier)
         supplier.name);
     if (!self || !confirmed)
         co_return;
-    QString failure;
-    try {
-        co_await repository->remove(supplier.id);
-    } catch (...) {
-        failure = mapError(std::current_exception()).message();
-    }
-    if (self)
-        co_await finishAction(failure);
+    co_await m_writes->run(repository->remove(supplier.id), repository, PageWrite::When::Always);
 }

@@ -13,6 +13,8 @@ class DropdownField;
 class ItemList;
 class LoadErrorView;
 class MaterialButton;
+class PageLoad;
+class PageWrite;
 class PhotoPicker;
 class QStackedWidget;
 class SessionProvider;
@@ -65,8 +67,6 @@ private:
     void onRowAction(const QVariant &id, const QString &key);
     std::optional<Supplier> supplierOf(const QVariant &id) const;
     void showSuppliers();
-    // After a write: the message of its failure, if any, then a reload.
-    QCoro::Task<void> finishAction(QString failure);
 
     SessionProvider &m_session;
     std::shared_ptr<SuppliersRepository> m_repository;
@@ -78,10 +78,10 @@ private:
     QStackedWidget *m_stack = nullptr;
     ItemList *m_list = nullptr;
     LoadErrorView *m_error = nullptr;
+    PageLoad *m_loads = nullptr;
+    PageWrite *m_writes = nullptr;
     QList<Supplier> m_suppliers;
     QString m_searchText;
     QString m_statusFilter = QStringLiteral("active");
-    // Loads can overlap (typing in the search); only the latest one is shown.
-    quint64 m_generation = 0;
     bool m_loading = false;
 };

@@ -3,15 +3,12 @@
 #include "app/theme/app_colors.h"
 #include "features/sectors/register_section.h"
 #include "features/units/data/units_repository.h"
-#include "shared/errors/map_error.h"
 #include "shared/providers/session_provider.h"
 #include "shared/widgets/alert_dialog.h"
-#include "shared/widgets/icon_button.h"
 #include "shared/widgets/list_row.h"
 #include "shared/widgets/material_switch.h"
 #include "shared/widgets/text_field.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -105,20 +102,11 @@ QCoro::Task<void> UnitsPage::load()
     const std::shared_ptr<UnitsRepository> repository = m_repository;
     showLoading();
     QList<Unit> units;
-    QString failure;
-    try {
-        units = co_await repository->list();
-    } catch (...) {
-        failure = mapError(std::current_exception()).message();
-    }
-    if (!self)
+    const PageLoad::Outcome outcome = co_await loads().run(repository->list(), repository, units);
+    if (!self || !rowsCame(outcome))
         co_return;
-    if (!failure.isEmpty()) {
-        showFailure(failure);
-    } else {
-        showUnits(units);
-        showSections();
-    }
+    showUnits(units);
+    showSections();
 }
 
 void UnitsPage::showUnits(const QList<Unit> &units)
@@ -142,26 +130,13 @@ void UnitsPage::showUnits(const QList<Unit> &units)
 QWidget *UnitsPage::makeRow(const Unit &unit)
 {
     auto *row = new ListRow(unit.label(), rowSubtitle(unit));
-    auto *actions = new QWidget;
-    auto *layout = new QHBoxLayout(actions);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    IconButton *editButton
-        = RegisterSection::makeAction(QStringLiteral("edit"), QStringLiteral("Editar"));
-    IconButton *statusButton
-        = unit.isActive()
-              ? RegisterSection::makeAction(QStringLiteral("visibility_off"),
-                                            QStringLiteral("Inativar"))
-              : RegisterSection::makeAction(QStringLiteral("visibility"), QStringLiteral("Ativar"));
-    IconButton *deleteButton
-        = RegisterSection::makeAction(QStringLiteral("delete"), QStringLiteral("Excluir"));
-    layout->addWidget(editButton);
-    layout->addWidget(statusButton);
-    layout->addWidget(deleteButton);
-    row->setTrailingWidget(actions);
-    connect(editButton, &IconButton::clicked, this, [this, unit] { edit(unit); });
-    connect(statusButton, &IconButton::clicked, this, [this, unit] { toggleStatus(unit); });
-    connect(deleteButton, &IconButton::clicked, this, [this, unit] { remove(unit); });
+    row->setTrailingWidget(RegisterSection::makeRowActions(
+        unit.isActive(), {.edit = [this, unit] { edit(unit); },
+                          .toggleStatus = [this, unit] { toggleStatus(unit); },
+                          .remove =
+                              [this, unit] {
+                                  remove(unit);
+                              }}));
     return row;
 }
 

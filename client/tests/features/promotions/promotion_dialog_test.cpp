@@ -11,12 +11,12 @@
 #include "shared/widgets/material_switch.h"
 #include "shared/widgets/money_mask_input.h"
 #include "shared/widgets/segmented_button.h"
-#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/snack_bar_host.h"
 #include "shared/widgets/text_field.h"
 
 #include "shared/widgets/ui_test_main.h"
 #include "support/render.h"
+#include "support/widget_lookup.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -24,6 +24,9 @@
 #include <QTimeZone>
 
 #include <memory>
+
+using testsupport::buttonNamed;
+using testsupport::shownMessage;
 
 namespace {
 
@@ -41,21 +44,6 @@ QList<Product> shelf()
     return {product(QStringLiteral("p1"), QStringLiteral("Café torrado 500 g"), 18.9),
             product(QStringLiteral("p2"), QStringLiteral("Açúcar cristal"), 4.5),
             product(QStringLiteral("p3"), QStringLiteral("CAFÉ solúvel"), 12.0)};
-}
-
-MaterialButton *buttonNamed(const QWidget *dialog, const QString &prefix)
-{
-    for (MaterialButton *button : dialog->findChildren<MaterialButton *>()) {
-        if (button->text().startsWith(prefix))
-            return button;
-    }
-    return nullptr;
-}
-
-QString shownMessage(QWidget *window)
-{
-    SnackBar *bar = SnackBarHost::of(window)->current();
-    return bar ? bar->message() : QString();
 }
 
 } // namespace

@@ -2,8 +2,6 @@
 #include "features/promotions/data/promotions_repository.h"
 #include "features/promotions/promotion_dialog.h"
 #include "features/promotions/promotions_page.h"
-#include "shared/data/supabase_auth_repository.h"
-#include "shared/data/supabase_session_repository.h"
 #include "shared/errors/map_error.h"
 #include "shared/models/promotion.h"
 #include "shared/providers/session_provider.h"
@@ -20,6 +18,8 @@
 #include "shared/widgets/text_field.h"
 
 #include "shared/widgets/ui_test_main.h"
+#include "support/record_names.h"
+#include "support/register_session.h"
 #include "support/render.h"
 #include "support/task_runner.h"
 #include "support/test_accounts.h"
@@ -32,22 +32,15 @@
 
 #include <memory>
 
+using testsupport::namesOf;
 using testsupport::runTask;
+using testsupport::SignedInSession;
 
 namespace {
 
 const QString password = QStringLiteral("senha-certa-1");
 const QString unitId = QStringLiteral("00000000-0000-4000-8000-000000000001");
 const QString denied = QStringLiteral("Você não tem permissão para esta operação.");
-
-// The program's session objects for the user signed in on the backend client.
-struct Session
-{
-    std::unique_ptr<SupabaseAuthRepository> auth;
-    std::unique_ptr<SupabaseSessionRepository> sessions;
-    std::unique_ptr<SessionProvider> provider;
-    QString organizationId;
-};
 
 PromotionFormData promotionData(const QString &name, const QString &type, double value)
 {
@@ -64,14 +57,6 @@ QString textOf(const QWidget *row, const QString &name)
 {
     const auto *label = row->findChild<QLabel *>(name);
     return label ? label->text() : QString();
-}
-
-QStringList namesOf(const QList<Promotion> &promotions)
-{
-    QStringList names;
-    for (const Promotion &promotion : promotions)
-        names.append(promotion.name);
-    return names;
 }
 
 int promotionCount(const QString &organizationId)
@@ -111,7 +96,7 @@ private:
     QString m_ownerEmail;
     QString m_clerkEmail;
     QString m_organizationId;
-    Session m_session;
+    std::unique_ptr<SignedInSession> m_session;
     std::unique_ptr<QWidget> m_window;
 };
 
@@ -121,7 +106,8 @@ void PromotionsPageTest::initTestCase()
     testsupport::useTestBackend();
     m_ownerEmail = testsupport::createAccount(m_sessions.path(), "promo", password);
     signInAs(m_ownerEmail, QStringLiteral("owner"));
-    m_organizationId = m_session.organizationId;
+    m_organizationId = m_session->organizationId();
+    m_session.reset();
     testsupport::AccountOptions clerk;
     clerk.joinOrganizationId = m_organizationId;
     clerk.permissions = {QStringLiteral("view_products"), QStringLiteral("register_sales")};
@@ -142,15 +128,9 @@ void PromotionsPageTest::cleanup()
 
 void PromotionsPageTest::signInAs(const QString &email, const QString &key)
 {
-    m_session = Session();
-    testsupport::openBackend(m_sessions.path(), key);
-    m_session.auth = std::make_unique<SupabaseAuthRepository>();
-    runTask(m_session.auth->signInWithPassword(email, password));
-    m_session.sessions = std::make_unique<SupabaseSessionRepository>();
-    m_session.provider = std::make_unique<SessionProvider>(*m_session.sessions, *m_session.auth);
-    runTask(m_session.provider->load());
-    QCOMPARE(m_session.provider->status(), SessionStatus::Authenticated);
-    m_session.organizationId = m_session.provider->context()->organizationId();
+    m_session.reset();
+    m_session = std::make_unique<SignedInSession>(m_sessions.path(), key, email, password);
+    QCOMPARE(m_session->provider().status(), SessionStatus::Authenticated);
 }
 
 QString PromotionsPageTest::product(const QString &name, double price)
@@ -170,7 +150,7 @@ void PromotionsPageTest::clearPromotions()
 
 std::unique_ptr<PromotionsPage> PromotionsPageTest::loadedPage(const QString &search)
 {
-    auto page = std::make_unique<PromotionsPage>(*m_session.provider, m_window.get());
+    auto page = std::make_unique<PromotionsPage>(m_session->provider(), m_window.get());
     page->resize(m_window->size());
     m_window->show();
     page->show();

@@ -11,8 +11,6 @@
 #include "shared/widgets/material_button.h"
 #include "shared/widgets/material_dialog.h"
 #include "shared/widgets/modal_overlay.h"
-#include "shared/widgets/snack_bar.h"
-#include "shared/widgets/snack_bar_host.h"
 #include "shared/widgets/text_field.h"
 
 #include "shared/widgets/ui_test_main.h"
@@ -20,6 +18,7 @@
 #include "support/render.h"
 #include "support/task_runner.h"
 #include "support/test_accounts.h"
+#include "support/widget_lookup.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +29,7 @@
 #include <memory>
 
 using testsupport::buttonNamed;
+using testsupport::iconButtonNamed;
 using testsupport::runTask;
 using testsupport::SignedInSession;
 
@@ -337,11 +337,7 @@ void RegistersTest::sectorsPageAddsThroughItsDialog()
     };
     ListRow *row = rowOf(QStringLiteral("Limpeza e higiene"));
     QVERIFY(row);
-    IconButton *deactivate = nullptr;
-    for (IconButton *button : row->findChildren<IconButton *>()) {
-        if (button->toolTip() == QStringLiteral("Inativar"))
-            deactivate = button;
-    }
+    IconButton *deactivate = iconButtonNamed(row, QStringLiteral("Inativar"));
     QVERIFY(deactivate);
     QTest::mouseClick(deactivate, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 10000);
@@ -395,11 +391,7 @@ void RegistersTest::unitInUseIsRefusedInASnackBar()
             row = qobject_cast<ListRow *>(candidate);
     }
     QVERIFY(row);
-    IconButton *remove = nullptr;
-    for (IconButton *button : row->findChildren<IconButton *>()) {
-        if (button->toolTip() == QStringLiteral("Excluir"))
-            remove = button;
-    }
+    IconButton *remove = iconButtonNamed(row, QStringLiteral("Excluir"));
     QVERIFY(remove);
     QTest::mouseClick(remove, Qt::LeftButton);
     MaterialDialog *dialog = nullptr;
@@ -408,9 +400,7 @@ void RegistersTest::unitInUseIsRefusedInASnackBar()
     QSignalSpy finished(page, &UnitsPage::actionFinished);
     QTest::mouseClick(buttonNamed(dialog, QStringLiteral("Excluir")), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
-    SnackBar *bar = SnackBarHost::of(window)->current();
-    QVERIFY(bar);
-    QCOMPARE(bar->message(),
+    QCOMPARE(testsupport::shownMessage(window),
              QStringLiteral("Unidade em uso por produtos. Inative-a em vez de excluir."));
     QVERIFY(unitNamed(runTask(UnitsRepository().list()), QStringLiteral("Saco")));
 }

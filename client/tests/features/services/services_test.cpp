@@ -2,24 +2,28 @@
 #include "features/services/data/services_repository.h"
 #include "features/services/service_form_page.h"
 #include "features/services/services_page.h"
-#include "shared/data/supabase_auth_repository.h"
 #include "shared/data/supabase_bootstrap.h"
 #include "shared/data/supabase_client.h"
-#include "shared/data/supabase_session_repository.h"
 #include "shared/errors/map_error.h"
 #include "shared/navigation/navigator.h"
 #include "shared/providers/session_provider.h"
 #include "shared/widgets/chip_row.h"
 #include "shared/widgets/confirm_delete_dialog.h"
 #include "shared/widgets/item_list.h"
+#include "shared/widgets/list_item_delegate.h"
 #include "shared/widgets/list_item_model.h"
 #include "shared/widgets/material_button.h"
 #include "shared/widgets/material_switch.h"
+#include "shared/widgets/menu_item.h"
+#include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/money_mask_input.h"
+#include "shared/widgets/popup_menu.h"
 #include "shared/widgets/status_message.h"
 #include "shared/widgets/text_field.h"
 
 #include "shared/widgets/ui_test_main.h"
+#include "support/record_names.h"
+#include "support/register_session.h"
 #include "support/render.h"
 #include "support/task_runner.h"
 #include "support/test_accounts.h"
@@ -27,39 +31,20 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <memory>
 
+using testsupport::namesOf;
 using testsupport::runTask;
+using testsupport::SignedInSession;
 
 namespace {
 
 const QString password = QStringLiteral("senha-certa-1");
-
-// A member signed in on the program's backend client, with the session snapshot pages read
-// their permissions and organization from.
-class Member
-{
-public:
-    Member(const QString &directory, const QString &email)
-    {
-        testsupport::openBackend(directory, email);
-        runTask(m_auth.signInWithPassword(email, password));
-        m_provider = std::make_unique<SessionProvider>(m_sessions, m_auth);
-        runTask(m_provider->load());
-    }
-    ~Member() { runTask(m_auth.signOut()); }
-
-    SessionProvider &sessions() const { return *m_provider; }
-
-private:
-    SupabaseAuthRepository m_auth;
-    SupabaseSessionRepository m_sessions;
-    std::unique_ptr<SessionProvider> m_provider;
-};
 
 ServiceInput input(const QString &name, double price, double cost = 0,
                    std::optional<QString> document = std::nullopt)
@@ -70,14 +55,6 @@ ServiceInput input(const QString &name, double price, double cost = 0,
     fields.costPrice = cost;
     fields.document = std::move(document);
     return fields;
-}
-
-QStringList namesOf(const QList<Service> &services)
-{
-    QStringList names;
-    for (const Service &service : services)
-        names << service.name;
-    return names;
 }
 
 QStringList rowTitles(const ItemList *list)
@@ -106,6 +83,20 @@ void typeMoney(MoneyMaskInput *input, const QString &digits)
 {
     input->lineEdit()->clear();
     QTest::keyClicks(input->lineEdit(), digits);
+}
+
+// The list page as the first page of `navigator`, once its first load ended; null if it never
+// ended.
+ServicesPage *showList(Navigator &navigator, SessionProvider &sessions)
+{
+    auto *page = new ServicesPage(sessions);
+    navigator.setFirstPage(page);
+    navigator.resize(480, 720);
+    navigator.show();
+    QSignalSpy loaded(page, &ServicesPage::loaded);
+    if (!QTest::qWaitFor([&loaded] { return !loaded.isEmpty(); }, 10000))
+        return nullptr;
+    return page;
 }
 
 ServiceFormPage *openForm(Navigator &navigator, ServicesPage *page, std::optional<Service> service)
@@ -147,7 +138,7 @@ void ServicesTest::initTestCase()
 
 void ServicesTest::repositoryListsSearchesAndFilters()
 {
-    Member owner(m_dir.path(), m_ownerEmail);
+    SignedInSession owner(m_dir.path(), m_ownerEmail, m_ownerEmail, password);
     ServicesRepository repository;
     const QString repair = runTask(repository.create(
         input(QStringLiteral("Manutenção Elétrica"), 120, 40, QStringLiteral("12345678900"))));
@@ -198,18 +189,15 @@ void ServicesTest::repositoryListsSearchesAndFilters()
 
 void ServicesTest::pageFiltersEditsAndDeletes()
 {
-    Member owner(m_dir.path(), m_ownerEmail);
+    SignedInSession owner(m_dir.path(), m_ownerEmail, m_ownerEmail, password);
     ServicesRepository repository;
     const QString id = runTask(repository.create(input(QStringLiteral("Escova Página"), 50, 20)));
     runTask(repository.create(input(QStringLiteral("Hidratação Página"), 70, 25)));
 
     Navigator navigator;
-    auto *page = new ServicesPage(owner.sessions());
-    navigator.setFirstPage(page);
-    navigator.resize(480, 720);
-    navigator.show();
+    ServicesPage *page = showList(navigator, owner.provider());
+    QVERIFY(page);
     QSignalSpy loaded(page, &ServicesPage::loaded);
-    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
     QCOMPARE(page->state(), ServicesPage::State::Rows);
     QVERIFY(rowTitles(page->list()).contains(QStringLiteral("Escova Página")));
 
@@ -250,12 +238,25 @@ void ServicesTest::pageFiltersEditsAndDeletes()
     QVERIFY(!rowTitles(page->list()).contains(QStringLiteral("Escova Progressiva")));
     QVERIFY(rowTitles(page->list()).contains(QStringLiteral("Hidratação Página")));
 
-    // Deleting asks for the name typed.
+    // The row's "more" button opens its menu; deleting asks for the name typed.
     loaded.clear();
     page->statusChips()->setCurrentIndex(0);
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
     loaded.clear();
-    page->confirmAndDelete(id);
+    QListView *view = page->list()->view();
+    const QRect row
+        = view->visualRect(page->list()->model()->index(page->list()->model()->rowOf(id)));
+    QVERIFY(row.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      ListItemDelegate::actionRect(row, 1, 0).center());
+    PopupMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<PopupMenu *>(ModalOverlay::topmost(navigator.window()))));
+    QStringList choices;
+    for (int item = 0; item < menu->count(); ++item)
+        choices << menu->item(item)->text();
+    QCOMPARE(choices, (QStringList{QStringLiteral("Editar"), QStringLiteral("Ativar"),
+                                   QStringLiteral("Excluir")}));
+    QTest::mouseClick(menu->item(2), Qt::LeftButton);
     ConfirmDeleteDialog *dialog = nullptr;
     QTRY_VERIFY((dialog = navigator.window()->findChild<ConfirmDeleteDialog *>()));
     QVERIFY(!dialog->deleteButton()->isEnabled());
@@ -283,10 +284,10 @@ void ServicesTest::formRefusesBeforeSaving()
     QFETCH(QString, name);
     QFETCH(double, price);
     QFETCH(QString, message);
-    Member owner(m_dir.path(), m_ownerEmail);
+    SignedInSession owner(m_dir.path(), m_ownerEmail, m_ownerEmail, password);
     Navigator navigator;
     navigator.setFirstPage(new QWidget);
-    auto *form = new ServiceFormPage(owner.sessions(), std::nullopt);
+    auto *form = new ServiceFormPage(owner.provider(), std::nullopt);
     navigator.push(form);
     form->nameField()->setText(name);
     form->priceInput()->setValue(price);
@@ -299,10 +300,10 @@ void ServicesTest::formRefusesBeforeSaving()
 
 void ServicesTest::costAbovePriceSavesWithProfitInErrorColour()
 {
-    Member owner(m_dir.path(), m_ownerEmail);
+    SignedInSession owner(m_dir.path(), m_ownerEmail, m_ownerEmail, password);
     Navigator navigator;
     navigator.setFirstPage(new QWidget);
-    auto *form = new ServiceFormPage(owner.sessions(), std::nullopt);
+    auto *form = new ServiceFormPage(owner.provider(), std::nullopt);
     navigator.push(form);
     form->nameField()->setText(QStringLiteral("Reparo no Prejuízo"));
     typeMoney(form->costInput(), QStringLiteral("5000"));
@@ -326,16 +327,16 @@ void ServicesTest::memberWithoutRegisterSalesIsRefused()
 {
     QString organizationId;
     {
-        Member owner(m_dir.path(), m_ownerEmail);
-        organizationId = owner.sessions().context()->organizationId();
+        SignedInSession owner(m_dir.path(), m_ownerEmail, m_ownerEmail, password);
+        organizationId = owner.organizationId();
     }
     testsupport::AccountOptions options;
     options.joinOrganizationId = organizationId;
     options.permissions = {QStringLiteral("view_products"), QStringLiteral("cancel_sales")};
     const QString email
         = testsupport::createAccount(m_dir.path(), QStringLiteral("semvendas"), password, options);
-    Member member(m_dir.path(), email);
-    ServicesPage page(member.sessions());
+    SignedInSession member(m_dir.path(), email, email, password);
+    ServicesPage page(member.provider());
     QSignalSpy loaded(&page, &ServicesPage::loaded);
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
     QCOMPARE(page.state(), ServicesPage::State::Denied);
@@ -353,33 +354,29 @@ void ServicesTest::memberWithoutRegisterSalesIsRefused()
 void ServicesTest::anotherOrganizationListsNone()
 {
     {
-        Member owner(m_dir.path(), m_ownerEmail);
+        SignedInSession owner(m_dir.path(), m_ownerEmail, m_ownerEmail, password);
         runTask(ServicesRepository().create(input(QStringLiteral("Exclusivo da Loja"), 15)));
     }
     const QString email
         = testsupport::createAccount(m_dir.path(), QStringLiteral("vizinha"), password);
-    Member neighbour(m_dir.path(), email);
+    SignedInSession neighbour(m_dir.path(), email, email, password);
     QVERIFY(runTask(ServicesRepository().list()).isEmpty());
 }
 
 void ServicesTest::renderPictures()
 {
-    Member owner(m_dir.path(), m_ownerEmail);
+    SignedInSession owner(m_dir.path(), m_ownerEmail, m_ownerEmail, password);
     ServicesRepository repository;
     const QString id = runTask(repository.create(
         input(QStringLiteral("Instalação de Chuveiro"), 90, 35, QStringLiteral("123.456.789-00"))));
     runTask(repository.create(input(QStringLiteral("Troca de Tomada"), 25, 30)));
 
     Navigator navigator;
-    auto *page = new ServicesPage(owner.sessions());
-    navigator.setFirstPage(page);
-    navigator.resize(480, 720);
-    navigator.show();
-    QSignalSpy loaded(page, &ServicesPage::loaded);
-    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
+    ServicesPage *page = showList(navigator, owner.provider());
+    QVERIFY(page);
     QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("services_list")));
 
-    auto *failing = new ServiceFormPage(owner.sessions(), std::nullopt);
+    auto *failing = new ServiceFormPage(owner.provider(), std::nullopt);
     navigator.push(failing);
     failing->nameField()->setText(QStringLiteral("Pintura"));
     typeMoney(failing->costInput(), QStringLiteral("4000"));

@@ -12,10 +12,12 @@
 #include "shared/widgets/text_field.h"
 
 #include "shared/widgets/ui_test_main.h"
+#include "support/record_names.h"
 #include "support/register_session.h"
 #include "support/render.h"
 #include "support/task_runner.h"
 #include "support/test_accounts.h"
+#include "support/widget_lookup.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +30,7 @@
 #include <memory>
 
 using testsupport::buttonNamed;
+using testsupport::namesOf;
 using testsupport::runTask;
 using testsupport::SignedInSession;
 
@@ -37,14 +40,6 @@ const QString password = QStringLiteral("senha-certa-1");
 // Valid check digits, so only the backend's own rules can refuse them.
 const QString cnpj = QStringLiteral("11222333000181");
 const QString cpf = QStringLiteral("52998224725");
-
-QStringList namesOf(const QList<Supplier> &suppliers)
-{
-    QStringList names;
-    for (const Supplier &supplier : suppliers)
-        names << supplier.name;
-    return names;
-}
 
 Supplier supplierRow(const QString &id, const QString &name, const QJsonObject &more = {})
 {
