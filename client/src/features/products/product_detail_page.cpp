@@ -445,11 +445,13 @@ QCoro::Task<void> ProductDetailPage::changePrice()
         SnackBar::showMessage(this, QStringLiteral("Preço inválido."));
         co_return;
     }
-    const QString reason = answer.at(1).trimmed();
-    co_await runAction(keepAlive(
-        m_repository,
-        m_repository->updatePrice(
-            m_productId, reason.isEmpty() ? std::nullopt : std::optional<QString>(reason), price)));
+    // Built apart from the awaited call: GCC 12 destroys a conditional's temporary argument of
+    // a coroutine twice when it sits inside a co_await expression.
+    std::optional<QString> reason;
+    if (const QString typed = answer.at(1).trimmed(); !typed.isEmpty())
+        reason = typed;
+    QCoro::Task<double> change = m_repository->updatePrice(m_productId, std::move(reason), price);
+    co_await runAction(keepAlive(m_repository, std::move(change)));
 }
 
 QCoro::Task<void> ProductDetailPage::toggleStatus()
