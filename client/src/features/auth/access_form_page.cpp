@@ -20,6 +20,8 @@ constexpr int iconSize = 64;
 AccessFormPage::AccessFormPage(const QString &appBarTitle, int columnWidth, QWidget *parent)
     : Page(parent)
 {
+    // Drawn on the brand picture of the window.
+    setAutoFillBackground(false);
     auto *form = new QWidget;
     form->setMaximumWidth(columnWidth);
     m_column = new QVBoxLayout(form);

@@ -8,6 +8,8 @@ PlaceholderPage::PlaceholderPage(const QString &title, bool withAppBar, QWidget 
     : Page(parent)
     , m_title(title)
 {
+    // Drawn on the brand picture of the window.
+    setAutoFillBackground(false);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
