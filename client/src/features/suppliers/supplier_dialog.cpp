@@ -75,9 +75,11 @@ SupplierDialog::SupplierDialog(QWidget *context, const QString &organizationId, 
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    // After setWidget, which turns the content's background on: the fields sit on the
+    // dialog's own surface.
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
-    scroll->setWidget(content);
     // The panel takes the fields' height when the window has room and scrolls them otherwise;
     // a larger minimum would push the buttons over the fields in a short window.
     scroll->setMinimumHeight(160);
