@@ -53,6 +53,16 @@ SupabaseClient &BaseRepository::client() const
     return m_client ? *m_client : SupabaseBootstrap::client();
 }
 
+QJsonValue jsonOrNull(const std::optional<QString> &text)
+{
+    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonValue jsonOrNull(const std::optional<double> &number)
+{
+    return number ? QJsonValue(*number) : QJsonValue(QJsonValue::Null);
+}
+
 PostgrestQuery BaseRepository::from(const QString &table) const
 {
     return client().from(table);

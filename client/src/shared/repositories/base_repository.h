@@ -15,6 +15,10 @@
 
 class SupabaseClient;
 
+// A procedure argument that may be absent: the value, or JSON null.
+QJsonValue jsonOrNull(const std::optional<QString> &text);
+QJsonValue jsonOrNull(const std::optional<double> &number);
+
 // Base of repositories, the only path to the backend: table reads and procedure calls, each
 // under the load time limit. Errors pass through unchanged; pages map them with mapError.
 class BaseRepository
@@ -52,7 +56,7 @@ protected:
 
     // Calls procedure `name`; T is void, QJsonValue, QJsonObject, QJsonArray, QString,
     // bool, double or qint64.
-    template<typename T = QJsonValue>
+    template <typename T = QJsonValue>
     QCoro::Task<T> rpc(QString name, QJsonObject params = {}) const
     {
         const QJsonValue value = co_await rpcValue(std::move(name), std::move(params));
@@ -65,8 +69,7 @@ protected:
 private:
     QCoro::Task<QJsonValue> rpcValue(QString name, QJsonObject params) const;
 
-    template<typename T>
-    static T convert(const QJsonValue &value)
+    template <typename T> static T convert(const QJsonValue &value)
     {
         if constexpr (std::is_same_v<T, QJsonValue>)
             return value;

@@ -14,28 +14,18 @@ const QString detailColumns
                      "product_suppliers(supplier:suppliers(id,name,trade_name,phone,email)), "
                      "product_images(image_path, sort_order)");
 
-QJsonValue textOrNull(const std::optional<QString> &text)
-{
-    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
-}
-
-QJsonValue numberOrNull(const std::optional<double> &number)
-{
-    return number ? QJsonValue(*number) : QJsonValue(QJsonValue::Null);
-}
-
 // The eight values create and update share.
 QJsonObject productParams(const ProductInput &input)
 {
     return {
         {QStringLiteral("p_name"), input.name},
-        {QStringLiteral("p_description"), textOrNull(input.description)},
-        {QStringLiteral("p_barcode"), textOrNull(input.barcode)},
-        {QStringLiteral("p_sector_id"), textOrNull(input.sectorId)},
+        {QStringLiteral("p_description"), jsonOrNull(input.description)},
+        {QStringLiteral("p_barcode"), jsonOrNull(input.barcode)},
+        {QStringLiteral("p_sector_id"), jsonOrNull(input.sectorId)},
         {QStringLiteral("p_unit_id"), input.unitId},
         {QStringLiteral("p_min_stock"), input.minStock},
         {QStringLiteral("p_sale_price"), input.salePrice},
-        {QStringLiteral("p_purchase_price"), numberOrNull(input.purchasePrice)},
+        {QStringLiteral("p_purchase_price"), jsonOrNull(input.purchasePrice)},
     };
 }
 
@@ -46,24 +36,6 @@ QList<Product> productsOf(const QJsonArray &rows)
     for (const QJsonValue &row : rows)
         products.append(Product::fromJson(withSortedImages(row.toObject())));
     return products;
-}
-
-// Procedure parameters built outside the coroutine's co_await: GCC 12 cannot hold a braced
-// list across a suspension point.
-QJsonObject params(std::initializer_list<QPair<QString, QJsonValue>> values)
-{
-    QJsonObject object;
-    for (const auto &[key, value] : values)
-        object.insert(key, value);
-    return object;
-}
-
-QJsonArray textArray(const QStringList &values)
-{
-    QJsonArray array;
-    for (const QString &value : values)
-        array.append(value);
-    return array;
 }
 
 } // namespace
@@ -166,16 +138,19 @@ QCoro::Task<void> ProductsRepository::update(QString productId, ProductInput inp
     co_await rpc<void>(QStringLiteral("update_product"), params);
 }
 
+// Arguments are built in locals before each co_await: GCC 12 cannot keep a braced list alive
+// across the suspension of the awaited call.
+
 QCoro::Task<void> ProductsRepository::setStatus(QString productId, QString status) const
 {
-    const QJsonObject arguments = params(
-        {{QStringLiteral("p_product_id"), productId}, {QStringLiteral("p_status"), status}});
+    const QJsonObject arguments{{QStringLiteral("p_product_id"), productId},
+                                {QStringLiteral("p_status"), status}};
     co_await rpc<void>(QStringLiteral("set_product_status"), arguments);
 }
 
 QCoro::Task<void> ProductsRepository::remove(QString productId) const
 {
-    const QJsonObject arguments = params({{QStringLiteral("p_product_id"), productId}});
+    const QJsonObject arguments{{QStringLiteral("p_product_id"), productId}};
     co_await rpc<void>(QStringLiteral("delete_product"), arguments);
 }
 
@@ -183,9 +158,9 @@ QCoro::Task<double> ProductsRepository::updatePrice(QString productId,
                                                     std::optional<QString> reason,
                                                     double newPrice) const
 {
-    const QJsonObject arguments = params({{QStringLiteral("p_product_id"), productId},
-                                          {QStringLiteral("p_new_price"), newPrice},
-                                          {QStringLiteral("p_reason"), textOrNull(reason)}});
+    const QJsonObject arguments{{QStringLiteral("p_product_id"), productId},
+                                {QStringLiteral("p_new_price"), newPrice},
+                                {QStringLiteral("p_reason"), jsonOrNull(reason)}};
     const QJsonObject result
         = co_await rpc<QJsonObject>(QStringLiteral("update_product_price"), arguments);
     co_return asDouble(result.value(QLatin1String("old_price")));
@@ -193,36 +168,37 @@ QCoro::Task<double> ProductsRepository::updatePrice(QString productId,
 
 QCoro::Task<void> ProductsRepository::setCostMethod(QString productId, QString method) const
 {
-    const QJsonObject arguments = params(
-        {{QStringLiteral("p_product_id"), productId}, {QStringLiteral("p_cost_method"), method}});
+    const QJsonObject arguments{{QStringLiteral("p_product_id"), productId},
+                                {QStringLiteral("p_cost_method"), method}};
     co_await rpc<void>(QStringLiteral("set_product_cost_method"), arguments);
 }
 
 QCoro::Task<void> ProductsRepository::setCatalog(QString productId, bool show) const
 {
-    const QJsonObject arguments
-        = params({{QStringLiteral("p_product_id"), productId}, {QStringLiteral("p_show"), show}});
+    const QJsonObject arguments{{QStringLiteral("p_product_id"), productId},
+                                {QStringLiteral("p_show"), show}};
     co_await rpc<void>(QStringLiteral("set_product_catalog"), arguments);
 }
 
 QCoro::Task<void> ProductsRepository::setCreatePayable(QString productId, bool value) const
 {
-    const QJsonObject arguments = params(
-        {{QStringLiteral("p_product_id"), productId}, {QStringLiteral("p_create_payable"), value}});
+    const QJsonObject arguments{{QStringLiteral("p_product_id"), productId},
+                                {QStringLiteral("p_create_payable"), value}};
     co_await rpc<void>(QStringLiteral("set_product_create_payable"), arguments);
 }
 
 QCoro::Task<void> ProductsRepository::setImages(QString productId, QStringList paths) const
 {
-    const QJsonObject arguments = params({{QStringLiteral("p_product_id"), productId},
-                                          {QStringLiteral("p_image_paths"), textArray(paths)}});
+    const QJsonObject arguments{
+        {QStringLiteral("p_product_id"), productId},
+        {QStringLiteral("p_image_paths"), QJsonArray::fromStringList(paths)}};
     co_await rpc<void>(QStringLiteral("set_product_images"), arguments);
 }
 
 QCoro::Task<void> ProductsRepository::setSuppliers(QString productId, QStringList supplierIds) const
 {
-    const QJsonObject arguments
-        = params({{QStringLiteral("p_product_id"), productId},
-                  {QStringLiteral("p_supplier_ids"), textArray(supplierIds)}});
+    const QJsonObject arguments{
+        {QStringLiteral("p_product_id"), productId},
+        {QStringLiteral("p_supplier_ids"), QJsonArray::fromStringList(supplierIds)}};
     co_await rpc<void>(QStringLiteral("set_product_suppliers"), arguments);
 }

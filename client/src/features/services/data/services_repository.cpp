@@ -6,11 +6,6 @@
 
 namespace {
 
-QJsonValue textOrNull(const std::optional<QString> &text)
-{
-    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
-}
-
 // The six values create and update share. Built outside the coroutines' co_await: GCC 12
 // cannot hold a braced list across a suspension point.
 QJsonObject serviceParams(const ServiceInput &input)
@@ -19,9 +14,9 @@ QJsonObject serviceParams(const ServiceInput &input)
         {QStringLiteral("p_name"), input.name},
         {QStringLiteral("p_sale_price"), input.salePrice},
         {QStringLiteral("p_cost_price"), input.costPrice},
-        {QStringLiteral("p_document"), textOrNull(input.document)},
-        {QStringLiteral("p_notes"), textOrNull(input.notes)},
-        {QStringLiteral("p_photo_path"), textOrNull(input.photoPath)},
+        {QStringLiteral("p_document"), jsonOrNull(input.document)},
+        {QStringLiteral("p_notes"), jsonOrNull(input.notes)},
+        {QStringLiteral("p_photo_path"), jsonOrNull(input.photoPath)},
     };
 }
 

@@ -4,21 +4,16 @@
 
 namespace {
 
-QJsonValue optionalText(const std::optional<QString> &text)
-{
-    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
-}
-
 QJsonObject fieldParams(const SupplierFields &fields)
 {
     return {
         {QStringLiteral("p_name"), fields.name},
-        {QStringLiteral("p_trade_name"), optionalText(fields.tradeName)},
+        {QStringLiteral("p_trade_name"), jsonOrNull(fields.tradeName)},
         {QStringLiteral("p_document"), fields.document},
-        {QStringLiteral("p_phone"), optionalText(fields.phone)},
-        {QStringLiteral("p_email"), optionalText(fields.email)},
-        {QStringLiteral("p_address"), optionalText(fields.address)},
-        {QStringLiteral("p_notes"), optionalText(fields.notes)},
+        {QStringLiteral("p_phone"), jsonOrNull(fields.phone)},
+        {QStringLiteral("p_email"), jsonOrNull(fields.email)},
+        {QStringLiteral("p_address"), jsonOrNull(fields.address)},
+        {QStringLiteral("p_notes"), jsonOrNull(fields.notes)},
     };
 }
 
@@ -83,7 +78,7 @@ QCoro::Task<void> SuppliersRepository::setPhoto(std::optional<QString> photoPath
 {
     // Built apart: GCC 12 miscompiles a braced list of literals inside a co_await.
     const QJsonObject params{{QStringLiteral("p_supplier_id"), supplierId},
-                             {QStringLiteral("p_photo_path"), optionalText(photoPath)}};
+                             {QStringLiteral("p_photo_path"), jsonOrNull(photoPath)}};
     co_await rpc<void>(QStringLiteral("set_supplier_photo"), params);
 }
 
