@@ -18,6 +18,7 @@
 #include "shared/widgets/text_field.h"
 
 #include "shared/widgets/ui_test_main.h"
+#include "support/failure_of.h"
 #include "support/record_names.h"
 #include "support/register_session.h"
 #include "support/render.h"
@@ -388,14 +389,8 @@ void PromotionsPageTest::memberWithoutPermissionOnlyLooks()
     QVERIFY(!row->findChild<MaterialSwitch *>()->isEnabled());
     QVERIFY(!row->findChild<IconButton *>());
 
-    QString failure;
-    try {
-        runTask(
-            PromotionsRepository().createV2(promotionData(QStringLiteral("Invasão"), "value", 1)));
-    } catch (...) {
-        failure = mapError(std::current_exception()).message();
-    }
-    QCOMPARE(failure, denied);
+    const PromotionFormData refused = promotionData(QStringLiteral("Invasão"), "value", 1);
+    QCOMPARE(testsupport::failureOf(PromotionsRepository().createV2(refused)), denied);
     QCOMPARE(promotionCount(m_organizationId), 1);
     signInAs(m_ownerEmail, QStringLiteral("owner"));
 }

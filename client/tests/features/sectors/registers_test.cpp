@@ -14,6 +14,7 @@
 #include "shared/widgets/text_field.h"
 
 #include "shared/widgets/ui_test_main.h"
+#include "support/failure_of.h"
 #include "support/register_session.h"
 #include "support/render.h"
 #include "support/task_runner.h"
@@ -30,6 +31,7 @@
 
 using testsupport::buttonNamed;
 using testsupport::iconButtonNamed;
+using testsupport::failureOf;
 using testsupport::runTask;
 using testsupport::SignedInSession;
 
@@ -62,17 +64,6 @@ std::optional<Unit> unitNamed(const QList<Unit> &units, const QString &name)
             return unit;
     }
     return std::nullopt;
-}
-
-// The failure a page would show for the task's error; empty when it succeeded.
-QString failureOf(QCoro::Task<void> task)
-{
-    try {
-        runTask(std::move(task));
-    } catch (...) {
-        return mapError(std::current_exception()).message();
-    }
-    return {};
 }
 
 // Fails its first read of each kind, as a backend that refused or timed out, then answers.

@@ -22,6 +22,7 @@
 #include "shared/widgets/text_field.h"
 
 #include "shared/widgets/ui_test_main.h"
+#include "support/failure_of.h"
 #include "support/record_names.h"
 #include "support/register_session.h"
 #include "support/render.h"
@@ -342,13 +343,9 @@ void ServicesTest::memberWithoutRegisterSalesIsRefused()
     QCOMPARE(page.state(), ServicesPage::State::Denied);
     QCOMPARE(page.deniedLabel()->text(), QStringLiteral("Sem permissão para gerenciar serviços."));
 
-    try {
-        runTask(ServicesRepository().create(input(QStringLiteral("Proibido"), 10)));
-        QFAIL("the backend accepted a service from a member without register_sales");
-    } catch (...) {
-        QCOMPARE(mapError(std::current_exception()).message(),
-                 QStringLiteral("Você não tem permissão para esta operação."));
-    }
+    const ServiceInput refused = input(QStringLiteral("Proibido"), 10);
+    QCOMPARE(testsupport::failureOf(ServicesRepository().create(refused)),
+             QStringLiteral("Você não tem permissão para esta operação."));
 }
 
 void ServicesTest::anotherOrganizationListsNone()

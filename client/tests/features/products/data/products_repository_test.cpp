@@ -4,6 +4,7 @@
 #include "shared/errors/app_failure.h"
 #include "shared/errors/map_error.h"
 
+#include "support/failure_of.h"
 #include "support/task_runner.h"
 #include "support/test_accounts.h"
 #include "support/test_backend_client.h"
@@ -15,6 +16,7 @@
 
 #include <memory>
 
+using testsupport::failureOf;
 using testsupport::runTask;
 
 namespace {
@@ -36,18 +38,6 @@ ProductInput named(const QString &name, const QString &unitId, double price = 10
     input.unitId = unitId;
     input.salePrice = price;
     return input;
-}
-
-// The message a page would show for what the call raised; empty when it succeeded.
-template<typename T>
-QString failureOf(QCoro::Task<T> task)
-{
-    try {
-        runTask(std::move(task));
-    } catch (...) {
-        return mapError(std::current_exception()).message();
-    }
-    return {};
 }
 
 const QString unitId = QStringLiteral("00000000-0000-4000-8000-000000000001");
