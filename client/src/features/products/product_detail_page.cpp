@@ -8,7 +8,6 @@
 #include "shared/errors/map_error.h"
 #include "shared/navigation/navigator.h"
 #include "shared/providers/session_provider.h"
-#include "shared/services/load_guard.h"
 #include "shared/utils/formats.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/app_bar.h"
@@ -192,8 +191,8 @@ QCoro::Task<void> ProductDetailPage::load(quint64 generation)
     m_loading = true;
     m_stack->setCurrentWidget(m_progressPage);
     const std::shared_ptr<ProductsRepository> repository = m_repository;
-    auto productRead = guardLoad(repository->getById(m_productId));
-    auto historyRead = guardLoad(repository->priceHistory(m_productId));
+    auto productRead = repository->getById(m_productId);
+    auto historyRead = repository->priceHistory(m_productId);
     std::optional<Product> product;
     QList<PriceHistoryEntry> history;
     std::exception_ptr failure;

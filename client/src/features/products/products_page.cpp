@@ -13,7 +13,6 @@
 #include "shared/models/promotion.h"
 #include "shared/navigation/navigator.h"
 #include "shared/providers/session_provider.h"
-#include "shared/services/load_guard.h"
 #include "shared/utils/keystroke_detector.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/dropdown_field.h"
@@ -176,13 +175,13 @@ QCoro::Task<void> ProductsPage::load(quint64 generation)
     filter.status = m_status;
     filter.search = m_search->text();
     filter.sectorId = m_sectorId;
-    // The reads run side by side, each under its own time limit.
+    // The reads run side by side, each under the repository's time limit.
     // Kept alive here: the page may close while the reads run.
     const std::shared_ptr<ProductsRepository> repository = m_repository;
-    auto products = guardLoad(repository->list(filter));
-    auto sectors = guardLoad(repository->listProductSectors());
+    auto products = repository->list(filter);
+    auto sectors = repository->listProductSectors();
     const std::shared_ptr<PromotionsRepository> promotionsRepository = m_promotions;
-    auto promotions = guardLoad(promotionsRepository->listV2());
+    auto promotions = promotionsRepository->listV2();
     QList<Product> loadedProducts;
     QList<Sector> loadedSectors;
     QList<Promotion> loadedPromotions;

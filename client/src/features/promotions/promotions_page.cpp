@@ -8,7 +8,6 @@
 #include "features/promotions/promotion_texts.h"
 #include "shared/models/promotion.h"
 #include "shared/providers/session_provider.h"
-#include "shared/services/load_guard.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/circular_progress.h"
 #include "shared/widgets/confirm_delete_dialog.h"
@@ -217,7 +216,7 @@ QCoro::Task<void> PromotionsPage::load(QString search)
 
     QList<Promotion> promotions;
     const PageLoad::Outcome outcome
-        = co_await m_loads->run(guardLoad(repository->listV2(search)), repository, promotions);
+        = co_await m_loads->run(repository->listV2(search), repository, promotions);
     if (!self || outcome == PageLoad::Outcome::Stale)
         co_return;
     if (outcome == PageLoad::Outcome::Failed) {
@@ -332,10 +331,10 @@ QCoro::Task<void> PromotionsPage::edit(std::optional<Promotion> promotion)
     try {
         QStringList selected;
         if (promotion)
-            selected = co_await guardLoad(repository->promotionProductIds(promotion->id));
+            selected = co_await repository->promotionProductIds(promotion->id);
         if (!self)
             co_return;
-        const QList<Product> products = co_await guardLoad(repository->activeProducts());
+        const QList<Product> products = co_await repository->activeProducts();
         if (!self)
             co_return;
         const std::optional<PromotionFormData> form
