@@ -105,6 +105,12 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/services/service_form_page.h
     ${VENDIMO_APP_ROOT}/src/features/services/services_page.cpp
     ${VENDIMO_APP_ROOT}/src/features/services/services_page.h
+    ${VENDIMO_APP_ROOT}/src/features/stock/data/stock_records.cpp
+    ${VENDIMO_APP_ROOT}/src/features/stock/data/stock_records.h
+    ${VENDIMO_APP_ROOT}/src/features/stock/data/stock_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/stock/data/stock_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/stock/payment_terms.cpp
+    ${VENDIMO_APP_ROOT}/src/features/stock/payment_terms.h
     ${VENDIMO_APP_ROOT}/src/features/settings/data/hub_counts_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/settings/data/hub_counts_repository.h
     ${VENDIMO_APP_ROOT}/src/features/settings/settings_hub_page.cpp
@@ -204,6 +210,8 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_app_test(tutorial_test tests/features/tutorial/tutorial_test.cpp)
     vendimo_app_test(resend_code_controller_test tests/features/auth/resend_code_controller_test.cpp)
     vendimo_app_test(promotion_dialog_test tests/features/promotions/promotion_dialog_test.cpp)
+    vendimo_app_test(payment_terms_test tests/features/stock/payment_terms_test.cpp)
+    vendimo_app_test(stock_records_test tests/features/stock/data/stock_records_test.cpp)
     foreach(pictures vendimo_app_test update_gate_test main_shell_test session_error_page_test
                      tutorial_test promotion_dialog_test)
         vendimo_client_pictures(${pictures})

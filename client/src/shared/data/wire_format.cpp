@@ -113,4 +113,14 @@ QString firstString(const QJsonValue &object, std::initializer_list<const char *
     return {};
 }
 
+QString localInstantText(const QDateTime &instant)
+{
+    return instant.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
+
+QString calendarDateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
 } // namespace wire

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
+#include <QDateTime>
 #include <QJsonValue>
 #include <QString>
 
@@ -29,5 +31,12 @@ std::optional<QJsonValue> parseJson(const QByteArray &body);
 
 // The first string among the given keys of a JSON object, else an empty text.
 QString firstString(const QJsonValue &object, std::initializer_list<const char *> keys);
+
+// A local time as the backend's zone-less parameters take it ("2025-03-05T14:30:00"): the
+// backend reads it in the organization's zone, whatever the zone of this machine.
+QString localInstantText(const QDateTime &instant);
+
+// A calendar date as "yyyy-MM-dd", the year padded to four digits.
+QString calendarDateText(const QDate &date);
 
 } // namespace wire

@@ -22,18 +22,23 @@ WideInt powerOfTen(int exponent)
     return result;
 }
 
+// Rounds numerator ÷ divisor (divisor > 0) to an integer, halves away from zero.
+WideInt divideHalfAway(WideInt numerator, WideInt divisor)
+{
+    const bool negative = numerator < 0;
+    const WideInt magnitude = negative ? -numerator : numerator;
+    WideInt quotient = magnitude / divisor;
+    if ((magnitude % divisor) * 2 >= divisor)
+        ++quotient;
+    return negative ? -quotient : quotient;
+}
+
 // Rounds digits × 10^-scale to an integer, halves away from zero.
 WideInt roundHalfAway(WideInt digits, int scale)
 {
     if (scale <= 0)
         return digits * powerOfTen(-scale);
-    const WideInt divisor = powerOfTen(scale);
-    const bool negative = digits < 0;
-    const WideInt magnitude = negative ? -digits : digits;
-    WideInt quotient = magnitude / divisor;
-    if ((magnitude % divisor) * 2 >= divisor)
-        ++quotient;
-    return negative ? -quotient : quotient;
+    return divideHalfAway(digits, powerOfTen(scale));
 }
 
 } // namespace
@@ -101,6 +106,16 @@ ExactDecimal ExactDecimal::shiftedRight(int places) const
 qint64 ExactDecimal::roundedCents() const
 {
     return static_cast<qint64>(roundHalfAway(m_digits, m_scale - 2));
+}
+
+qint64 ExactDecimal::roundedCentsOfShare(int parts) const
+{
+    // cents = digits × 10^(2 - scale) ÷ parts
+    if (m_scale <= 2)
+        return static_cast<qint64>(
+            divideHalfAway(m_digits * powerOfTen(2 - m_scale), static_cast<WideInt>(parts)));
+    return static_cast<qint64>(
+        divideHalfAway(m_digits, static_cast<WideInt>(parts) * powerOfTen(m_scale - 2)));
 }
 
 double roundToCents(double reais)

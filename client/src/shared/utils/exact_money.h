@@ -26,6 +26,9 @@ public:
 
     // Whole cents, halves away from zero.
     qint64 roundedCents() const;
+    // Whole cents of this value divided into `parts` equal shares (parts >= 1), halves away
+    // from zero, without rounding the value first.
+    qint64 roundedCentsOfShare(int parts) const;
 
 private:
     ExactDecimal(WideInt digits, int scale);
