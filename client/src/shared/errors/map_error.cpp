@@ -84,6 +84,8 @@ const QHash<QString, QString> &backendCodeTable()
         {QStringLiteral("ERR_UNIT_IN_USE"), QStringLiteral("Unidade em uso por produtos. Inative-a em vez de excluir.")},
         {QStringLiteral("ERR_SECTOR_IN_USE"), QStringLiteral("Setor em uso por saídas de estoque. Inative-o em vez de excluir.")},
         {QStringLiteral("ERR_SYSTEM_RECORD"), QStringLiteral("Registro padrão do sistema não pode ser alterado ou excluído.")},
+        {QStringLiteral("ERR_PERIOD_CLOSED"), QStringLiteral("Este período já foi fechado. Estorne o fechamento para alterar os lançamentos dele.")},
+        {QStringLiteral("ERR_ENTRY_HAS_PAID_PAYABLES"), QStringLiteral("Esta entrada tem contas a pagar já pagas. Desfaça os pagamentos antes de cancelá-la.")},
     };
     return table;
 }

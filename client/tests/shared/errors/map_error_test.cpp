@@ -87,6 +87,10 @@ void MapErrorTest::backendErrorsUseTheCodeTable_data()
     QTest::newRow("system record")
         << "ERR_SYSTEM_RECORD" << "P0001"
         << "Registro padrão do sistema não pode ser alterado ou excluído." << "ERR_SYSTEM_RECORD";
+    QTest::newRow("entry with paid payables")
+        << "ERR_ENTRY_HAS_PAID_PAYABLES" << "P0001"
+        << "Esta entrada tem contas a pagar já pagas. Desfaça os pagamentos antes de cancelá-la."
+        << "ERR_ENTRY_HAS_PAID_PAYABLES";
     QTest::newRow("quoted message") << "ERR_PENDING_LOCKED" << "P0001"
                                     << "\"Pagamento pendente\" é um padrão fixo e não pode ser renomeado."
                                     << "ERR_PENDING_LOCKED";
