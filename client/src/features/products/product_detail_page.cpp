@@ -5,6 +5,7 @@
 #include "app/theme/material_icon.h"
 #include "features/products/data/products_repository.h"
 #include "features/products/product_form_page.h"
+#include "features/stock/stock_exit_form_page.h"
 #include "shared/errors/map_error.h"
 #include "shared/navigation/navigator.h"
 #include "shared/providers/session_provider.h"
@@ -250,7 +251,16 @@ void ProductDetailPage::showProduct()
     column->addWidget(new ProductImageGallery(product.imagePaths, galleryHeight, content));
     column->addWidget(buildFigures(content));
     column->addWidget(buildDetails(content));
-    // The stock forms are not part of this program yet, so "Entrada" and "Saída" stay hidden.
+    if (m_session.hasPermission(QStringLiteral("register_exits"))) {
+        auto *stockRow = new QHBoxLayout;
+        stockRow->setSpacing(12);
+        auto *exitButton = new MaterialButton(MaterialButton::Variant::Outlined,
+                                              QStringLiteral("Saída"), content);
+        connect(exitButton, &MaterialButton::clicked, this, [this] { registerExit(); });
+        stockRow->addWidget(exitButton);
+        stockRow->addStretch(1);
+        column->addLayout(stockRow);
+    }
     column->addWidget(buildSuppliers(content));
     if (product.currentStock < product.minStock) {
         auto *warning = new Card(Card::Variant::Filled, content);
@@ -512,4 +522,13 @@ QCoro::Task<void> ProductDetailPage::edit()
     const QVariant saved = co_await navigator->push(new ProductFormPage(m_session, m_productId));
     if (self && saved.toBool())
         reload();
+}
+
+QCoro::Task<void> ProductDetailPage::registerExit()
+{
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    // The new stock shows on the next refresh: the page is not read again when the form closes.
+    co_await navigator->push(new StockExitFormPage(m_session, m_productId));
 }

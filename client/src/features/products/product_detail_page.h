@@ -49,6 +49,8 @@ public:
     QCoro::Task<void> deleteProduct();
     QCoro::Task<void> changeCostMethod();
     QCoro::Task<void> edit();
+    // Opens the exit form with this product chosen.
+    QCoro::Task<void> registerExit();
 
 signals:
     // A load ended, well or not.

@@ -48,14 +48,6 @@ constexpr int formMaxWidth = 520;
 constexpr int slotSide = 96;
 constexpr int nameMaxLength = 200;
 
-// Quantities as people type them: "2,5" and "2.5" alike; -1 when the text is not a number.
-double readQuantity(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    return ok ? value : -1;
-}
-
 // The shortest decimal text of a quantity with a comma, keeping one decimal: 5 gives "5,0".
 QString quantityText(double value)
 {

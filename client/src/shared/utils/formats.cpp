@@ -149,6 +149,13 @@ std::optional<double> parseDecimalPt(const QString &text)
     return value;
 }
 
+double readQuantity(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok ? value : -1;
+}
+
 QString maskCents(qint64 cents)
 {
     // The magnitude as unsigned, so the most negative value does not overflow.

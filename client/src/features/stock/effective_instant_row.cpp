@@ -1,0 +1,50 @@
+#include "features/stock/effective_instant_row.h"
+
+#include "features/stock/stock_form_rules.h"
+#include "shared/utils/formats.h"
+#include "shared/widgets/date_picker_dialog.h"
+#include "shared/widgets/time_picker_dialog.h"
+
+#include <QPointer>
+
+EffectiveInstantRow::EffectiveInstantRow(QWidget *parent)
+    : ListRow(QStringLiteral("Data efetiva"), QStringLiteral("Agora (padrão)"), parent)
+{
+    setLeadingIconName(QStringLiteral("event"));
+    setClickable(true);
+    connect(this, &ListRow::clicked, this, [this] { pick(); });
+}
+
+void EffectiveInstantRow::setInstant(const std::optional<QDateTime> &instant)
+{
+    m_instant = instant;
+    setSubtitle(instant ? formatDateTime(instant) : QStringLiteral("Agora (padrão)"));
+    emit instantChanged();
+}
+
+QCoro::Task<void> EffectiveInstantRow::pick()
+{
+    if (m_picking)
+        co_return;
+    QPointer<EffectiveInstantRow> self(this);
+    m_picking = true;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime start = m_instant.value_or(now);
+    const QDate today = now.date();
+    const QDate first = stock_form_rules::firstEffectiveDate(today);
+    const QDate last = stock_form_rules::lastEffectiveDate(today);
+    const QDate startDate = start.date();
+    const std::optional<QDate> date = co_await DatePickerDialog::pick(this, startDate, first, last);
+    if (!self)
+        co_return;
+    std::optional<QTime> time;
+    if (date) {
+        const QTime startTime = start.time();
+        time = co_await TimePickerDialog::pick(this, startTime);
+        if (!self)
+            co_return;
+    }
+    m_picking = false;
+    if (date)
+        setInstant(stock_form_rules::pickedInstant(m_instant, now, date, time));
+}
