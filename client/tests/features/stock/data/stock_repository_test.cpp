@@ -69,7 +69,7 @@ template <typename T> QCoro::Task<QString> outcomeOf(QCoro::Task<T> task)
     try {
         co_await task;
     } catch (const std::exception &) {
-        co_return mapError(std::current_exception()).message;
+        co_return mapError(std::current_exception()).message();
     }
     co_return QString();
 }
