@@ -2,7 +2,7 @@
 -- in the order of the design (organization, document, product, layers, accounts) and locks a row
 -- before inserting rows that reference it: the foreign-key check of such an insert takes a share
 -- lock on the referenced row, and two callers that both hold it and then ask to update the row
--- wait for each other for ever.
+-- wait for each other until one of them is aborted as a deadlock.
 
 -- A retried entry (a lost response, a second click) carries the id of its first attempt.
 alter table public.stock_entries add column request_id uuid;
