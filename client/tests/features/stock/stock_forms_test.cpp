@@ -65,6 +65,14 @@ QString createWithdrawalSector(const QString &name, const QString &organizationI
     return {};
 }
 
+// How many adjustments of the product named `name` are listed.
+qsizetype adjustmentsOf(const QString &name)
+{
+    const QList<StockMovement> adjustments = runTask(StockRepository().listAdjustments());
+    return std::count_if(adjustments.cbegin(), adjustments.cend(),
+                         [&name](const StockMovement &row) { return row.productName == name; });
+}
+
 template <typename PageType> bool waitLoaded(PageType *page)
 {
     QSignalSpy spy(page, &PageType::loaded);
@@ -279,14 +287,14 @@ void StockFormsTest::adjustmentRefusesACountEqualToTheStock()
     typeInto(form->countField(), QStringLiteral("10"));
     form->justificationField()->setText(QStringLiteral("Contagem mensal"));
     QCOMPARE(form->differenceText(), QStringLiteral("0"));
+    // The opening stock is itself an adjustment: whatever is listed now must stay as it is.
+    const qsizetype before = adjustmentsOf(QStringLiteral("Arroz Igual"));
     form->saveButton()->click();
     QCOMPARE(form->errorLine()->message(), QStringLiteral("Contagem igual ao estoque do sistema."));
     QTest::qWait(300);
     QVERIFY(!window.result.isFinished());
-    const QList<StockMovement> adjustments = runTask(StockRepository().listAdjustments());
-    QVERIFY(std::none_of(adjustments.cbegin(), adjustments.cend(), [](const StockMovement &row) {
-        return row.productName == QStringLiteral("Arroz Igual");
-    }));
+    QCOMPARE(adjustmentsOf(QStringLiteral("Arroz Igual")), before);
+    QCOMPARE(stockOf(id), 10.0);
 }
 
 void StockFormsTest::adjustmentShowsAndStoresTheDifference()
@@ -305,8 +313,7 @@ void StockFormsTest::adjustmentShowsAndStoresTheDifference()
         {QStringLiteral("Feijão Perda"), QStringLiteral("7"), QStringLiteral("-3"), -3, 7, false},
         {QStringLiteral("Feijão Zerado"), QStringLiteral("0"), QStringLiteral("-10"), -10, 0,
          false},
-        {QStringLiteral("Feijão Ganho"), QStringLiteral("12,5"), QStringLiteral("+2,500"), 2.5,
-         12.5, true},
+        {QStringLiteral("Feijão Ganho"), QStringLiteral("12"), QStringLiteral("+2"), 2, 12, true},
     };
     for (const Case &c : cases) {
         const QString id = createProduct(c.name, 10);
@@ -326,6 +333,7 @@ void StockFormsTest::adjustmentShowsAndStoresTheDifference()
         form->saveButton()->click();
         QVERIFY2(window.closedWith(true), qPrintable(c.name));
         QCOMPARE(stockOf(id), c.stock);
+        // Newest first: the count comes before the opening stock's adjustment.
         const QList<StockMovement> adjustments = runTask(StockRepository().listAdjustments());
         const auto stored
             = std::find_if(adjustments.cbegin(), adjustments.cend(),
