@@ -24,10 +24,8 @@ void EffectiveInstantRow::setInstant(const std::optional<QDateTime> &instant)
 
 QCoro::Task<void> EffectiveInstantRow::pick()
 {
-    if (m_picking)
-        co_return;
+    // The pickers cover the window, so the row cannot be clicked again while they are open.
     QPointer<EffectiveInstantRow> self(this);
-    m_picking = true;
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime start = m_instant.value_or(now);
     const QDate today = now.date();
@@ -37,14 +35,10 @@ QCoro::Task<void> EffectiveInstantRow::pick()
     const std::optional<QDate> date = co_await DatePickerDialog::pick(this, startDate, first, last);
     if (!self)
         co_return;
-    std::optional<QTime> time;
-    if (date) {
-        const QTime startTime = start.time();
-        time = co_await TimePickerDialog::pick(this, startTime);
-        if (!self)
-            co_return;
-    }
-    m_picking = false;
-    if (date)
+    if (!date)
+        co_return;
+    const QTime startTime = start.time();
+    const std::optional<QTime> time = co_await TimePickerDialog::pick(this, startTime);
+    if (self)
         setInstant(stock_form_rules::pickedInstant(m_instant, now, date, time));
 }

@@ -30,5 +30,4 @@ signals:
 
 private:
     std::optional<QDateTime> m_instant;
-    bool m_picking = false;
 };

@@ -2,17 +2,23 @@
 #include "features/products/product_detail_page.h"
 #include "features/sectors/data/sectors_repository.h"
 #include "features/stock/data/stock_repository.h"
+#include "features/stock/effective_instant_row.h"
 #include "features/stock/stock_adjustment_form_page.h"
 #include "features/stock/stock_exit_form_page.h"
 #include "features/stock/stock_product_picker.h"
 #include "shared/navigation/navigator.h"
 #include "shared/providers/session_provider.h"
+#include "shared/utils/formats.h"
 #include "shared/widgets/card.h"
+#include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/dropdown_field.h"
 #include "shared/widgets/material_button.h"
+#include "shared/widgets/material_calendar.h"
+#include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/searchable_dropdown_field.h"
 #include "shared/widgets/status_message.h"
 #include "shared/widgets/text_field.h"
+#include "shared/widgets/time_picker_dialog.h"
 
 #include "shared/widgets/ui_test_main.h"
 #include "support/failure_of.h"
@@ -25,6 +31,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimeEdit>
 
 #include <algorithm>
 #include <memory>
@@ -120,6 +127,7 @@ private slots:
     void exitStartsOnTheGivenProductOnlyWhenActive();
     void exitSavedLowersTheStock();
     void exitAboveTheStockTakenMeanwhileStaysInTheForm();
+    void effectiveDateIsPickedThenItsTime();
     void adjustmentRefusesACountEqualToTheStock();
     void adjustmentShowsAndStoresTheDifference();
     void adjustmentNeedsAThreeLetterJustification();
@@ -268,6 +276,60 @@ void StockFormsTest::exitAboveTheStockTakenMeanwhileStaysInTheForm()
     QCOMPARE(form->quantityField()->text(), QStringLiteral("5"));
     QVERIFY(!window.result.isFinished());
     QCOMPARE(stockOf(id), 1.0);
+}
+
+void StockFormsTest::effectiveDateIsPickedThenItsTime()
+{
+    SignedInSession owner(m_dir.path(), nextKey(), m_ownerEmail, password);
+    auto *form = new StockExitFormPage(owner.provider());
+    Window window(form);
+    QVERIFY(waitLoaded(form));
+    EffectiveInstantRow *row = form->effectiveRow();
+    QCOMPARE(row->subtitle(), QStringLiteral("Agora (padrão)"));
+    // Clicked where a person sees it, once the pushed page is laid out.
+    QTRY_VERIFY(row->isVisible() && !row->visibleRegion().isEmpty());
+    const QDate today = QDate::currentDate();
+
+    // Cancelling the date changes nothing.
+    QTest::mouseClick(row, Qt::LeftButton);
+    DatePickerDialog *date = nullptr;
+    QTRY_VERIFY(
+        (date = qobject_cast<DatePickerDialog *>(ModalOverlay::topmost(&window.navigator))));
+    QCOMPARE(date->calendar()->minimumDate(), QDate(today.year() - 5, 1, 1));
+    QCOMPARE(date->calendar()->maximumDate(), QDate(today.year() + 1, 1, 1));
+    QTest::mouseClick(testsupport::buttonNamed(date, QStringLiteral("Cancelar")), Qt::LeftButton);
+    QTRY_VERIFY(!ModalOverlay::topmost(&window.navigator));
+    QCOMPARE(row->instant(), std::nullopt);
+
+    // A date, then a time.
+    const QDate picked = today.addDays(-3);
+    QTest::mouseClick(row, Qt::LeftButton);
+    QTRY_VERIFY(
+        (date = qobject_cast<DatePickerDialog *>(ModalOverlay::topmost(&window.navigator))));
+    date->calendar()->setSelectedDate(picked);
+    QTest::mouseClick(testsupport::buttonNamed(date, QStringLiteral("OK")), Qt::LeftButton);
+    TimePickerDialog *time = nullptr;
+    QTRY_VERIFY(
+        (time = qobject_cast<TimePickerDialog *>(ModalOverlay::topmost(&window.navigator))));
+    time->timeEdit()->setTime(QTime(9, 30));
+    QTest::mouseClick(testsupport::buttonNamed(time, QStringLiteral("OK")), Qt::LeftButton);
+    QTRY_VERIFY(row->instant().has_value());
+    QCOMPARE(*row->instant(), QDateTime(picked, QTime(9, 30)));
+    QCOMPARE(row->subtitle(), formatDateTime(QDateTime(picked, QTime(9, 30))));
+
+    // Picking again starts there; cancelling the time keeps 09:30 on the new date.
+    QTest::mouseClick(row, Qt::LeftButton);
+    QTRY_VERIFY(
+        (date = qobject_cast<DatePickerDialog *>(ModalOverlay::topmost(&window.navigator))));
+    QCOMPARE(date->selectedDate(), picked);
+    date->calendar()->setSelectedDate(picked.addDays(1));
+    QTest::mouseClick(testsupport::buttonNamed(date, QStringLiteral("OK")), Qt::LeftButton);
+    QTRY_VERIFY(
+        (time = qobject_cast<TimePickerDialog *>(ModalOverlay::topmost(&window.navigator))));
+    QCOMPARE(time->selectedTime(), QTime(9, 30));
+    QTest::mouseClick(testsupport::buttonNamed(time, QStringLiteral("Cancelar")), Qt::LeftButton);
+    QTRY_COMPARE(row->instant(),
+                 std::optional<QDateTime>(QDateTime(picked.addDays(1), QTime(9, 30))));
 }
 
 void StockFormsTest::adjustmentRefusesACountEqualToTheStock()
