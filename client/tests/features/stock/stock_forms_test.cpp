@@ -482,6 +482,15 @@ void StockFormsTest::renderPictures()
         QVERIFY(testsupport::saveRender(&window.navigator, QStringLiteral("stock_exit_form")));
     }
     {
+        // Nothing chosen yet, after pressing the button.
+        auto *form = new StockExitFormPage(owner.provider());
+        Window window(form);
+        QVERIFY(waitLoaded(form));
+        form->saveButton()->click();
+        QVERIFY(
+            testsupport::saveRender(&window.navigator, QStringLiteral("stock_exit_form_refused")));
+    }
+    {
         auto *form = new StockAdjustmentFormPage(owner.provider());
         Window window(form);
         QVERIFY(waitLoaded(form));
