@@ -111,6 +111,12 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/stock/data/stock_repository.h
     ${VENDIMO_APP_ROOT}/src/features/stock/payment_terms.cpp
     ${VENDIMO_APP_ROOT}/src/features/stock/payment_terms.h
+    ${VENDIMO_APP_ROOT}/src/features/stock/stock_entry_form_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/stock/stock_entry_form_page.h
+    ${VENDIMO_APP_ROOT}/src/features/stock/stock_entry_preferences.cpp
+    ${VENDIMO_APP_ROOT}/src/features/stock/stock_entry_preferences.h
+    ${VENDIMO_APP_ROOT}/src/features/stock/stock_entry_terms_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/stock/stock_entry_terms_page.h
     ${VENDIMO_APP_ROOT}/src/features/settings/data/hub_counts_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/settings/data/hub_counts_repository.h
     ${VENDIMO_APP_ROOT}/src/features/settings/settings_hub_page.cpp
