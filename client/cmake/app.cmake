@@ -257,6 +257,9 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_app_backend_test(stock_repository_test
                              tests/features/stock/data/stock_repository_test.cpp)
     vendimo_client_pictures(services_test BACKEND)
+    vendimo_app_backend_test(stock_entry_pages_test
+                             tests/features/stock/stock_entry_pages_test.cpp)
+    vendimo_client_pictures(stock_entry_pages_test BACKEND)
 endif()
 
 # On demand, outside the test run (bench/README.md): needs the test backend running.
