@@ -32,6 +32,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QUuid>
 
 using testsupport::runTask;
@@ -42,10 +43,14 @@ namespace {
 const QString password = QStringLiteral("senha-certa-1");
 const QString unitId = QStringLiteral("00000000-0000-4000-8000-000000000001");
 
-// A product as the catalog makes it, with stock 5.
-Product makeProduct(const QString &name, std::optional<double> purchasePrice = std::nullopt,
-                    bool createPayable = false, const QString &description = {})
+// A product as its owner registers it, with stock 5. Signs the owner in and out again, so
+// make products before signing in the member who uses them.
+Product makeProduct(const QString &ownerEmail, const QString &name,
+                    std::optional<double> purchasePrice = std::nullopt, bool createPayable = false,
+                    const QString &description = {})
 {
+    const QTemporaryDir sessions;
+    SignedInSession owner(sessions.path(), QStringLiteral("maker"), ownerEmail, password);
     const ProductsRepository products;
     ProductInput input;
     input.name = name + QLatin1Char(' ') + QUuid::createUuid().toString(QUuid::Id128).left(6);
@@ -157,6 +162,11 @@ void StockEntryPagesTest::initTestCase()
         SignedInSession owner(m_dir.path(), QStringLiteral("owner"), m_ownerEmail, password);
         organizationId = owner.organizationId();
     }
+    // Picked instants are local times read in the organization's zone: the shop's computer
+    // keeps the shop's clock, so this machine's zone is the organization's.
+    vendimo::test::sql("update public.organizations set time_zone = $1 where id = $2",
+                       {QTimeZone::systemTimeZoneId().toStdString(),
+                        organizationId.toStdString()});
     const QStringList entries{QStringLiteral("view_products"), QStringLiteral("register_entries"),
                               QStringLiteral("view_costs")};
     testsupport::AccountOptions buyer;
@@ -194,9 +204,9 @@ void StockEntryPagesTest::termsOnlyWithPayablesAndACost()
     QFETCH(QString, costDigits);
     QFETCH(bool, termsExpected);
     StockEntryPreferences::setCreatePayable(true);
+    const Product product = makeProduct(m_ownerEmail, QStringLiteral("Arroz"), std::nullopt, true);
     SignedInSession member(m_dir.path(), QStringLiteral("member"),
                            buyer ? m_buyerEmail : m_clerkEmail, password);
-    const Product product = makeProduct(QStringLiteral("Arroz"), std::nullopt, true);
     Navigator navigator;
     StockEntryFormPage *form = openForm(navigator, member.provider(), product.id);
     QVERIFY(form);
@@ -220,9 +230,9 @@ void StockEntryPagesTest::termsOnlyWithPayablesAndACost()
 void StockEntryPagesTest::productFlagReplacesStoredChoice()
 {
     StockEntryPreferences::setCreatePayable(true);
+    const Product cash = makeProduct(m_ownerEmail, QStringLiteral("Feijão"), 8.0, false);
+    const Product credit = makeProduct(m_ownerEmail, QStringLiteral("Café"), 12.0, true);
     SignedInSession buyer(m_dir.path(), QStringLiteral("buyer"), m_buyerEmail, password);
-    const Product cash = makeProduct(QStringLiteral("Feijão"), 8.0, false);
-    const Product credit = makeProduct(QStringLiteral("Café"), 12.0, true);
     Navigator navigator;
     StockEntryFormPage *form = openForm(navigator, buyer.provider());
     QVERIFY(form);
@@ -251,8 +261,8 @@ void StockEntryPagesTest::productFlagReplacesStoredChoice()
 
 void StockEntryPagesTest::pickedInstantIsTheStoredOne()
 {
+    const Product product = makeProduct(m_ownerEmail, QStringLiteral("Sal"), 2.5);
     SignedInSession clerk(m_dir.path(), QStringLiteral("clerk"), m_clerkEmail, password);
-    const Product product = makeProduct(QStringLiteral("Sal"), 2.5);
     Navigator navigator;
     StockEntryFormPage *form = openForm(navigator, clerk.provider(), product.id);
     QVERIFY(form);
@@ -289,8 +299,8 @@ void StockEntryPagesTest::pickedInstantIsTheStoredOne()
 
 void StockEntryPagesTest::repeatedSaveStoresOneEntry()
 {
+    const Product product = makeProduct(m_ownerEmail, QStringLiteral("Óleo"), 7.0);
     SignedInSession clerk(m_dir.path(), QStringLiteral("clerk"), m_clerkEmail, password);
-    const Product product = makeProduct(QStringLiteral("Óleo"), 7.0);
     Navigator navigator;
     StockEntryFormPage *form = openForm(navigator, clerk.provider(), product.id);
     QVERIFY(form);
@@ -317,8 +327,8 @@ void StockEntryPagesTest::repeatedSaveStoresOneEntry()
 
 void StockEntryPagesTest::termsPreviewIsWhatIsStored()
 {
+    const Product product = makeProduct(m_ownerEmail, QStringLiteral("Açúcar"), 100.0, true);
     SignedInSession owner(m_dir.path(), QStringLiteral("owner"), m_ownerEmail, password);
-    const Product product = makeProduct(QStringLiteral("Açúcar"), 100.0, true);
     Navigator navigator;
     StockEntryFormPage *form = openForm(navigator, owner.provider(), product.id);
     QVERIFY(form);
@@ -429,8 +439,8 @@ void StockEntryPagesTest::customDatesRefuseEmptyAndRepeats()
 
 void StockEntryPagesTest::detailOpensTheFormWithItsProduct()
 {
+    const Product product = makeProduct(m_ownerEmail, QStringLiteral("Vinagre"), 3.0);
     SignedInSession clerk(m_dir.path(), QStringLiteral("clerk"), m_clerkEmail, password);
-    const Product product = makeProduct(QStringLiteral("Vinagre"), 3.0);
     Navigator navigator;
     navigator.resize(560, 900);
     navigator.setFirstPage(new QWidget);
@@ -453,9 +463,9 @@ void StockEntryPagesTest::detailOpensTheFormWithItsProduct()
 void StockEntryPagesTest::renderPictures()
 {
     StockEntryPreferences::setCreatePayable(true);
-    SignedInSession owner(m_dir.path(), QStringLiteral("owner"), m_ownerEmail, password);
-    const Product product = makeProduct(QStringLiteral("Arroz Tipo 1 Pacote 5 kg"), 24.9, true,
+    const Product product = makeProduct(m_ownerEmail, QStringLiteral("Arroz Tipo 1 Pacote 5 kg"), 24.9, true,
                                          QStringLiteral("Grão longo"));
+    SignedInSession owner(m_dir.path(), QStringLiteral("owner"), m_ownerEmail, password);
     Navigator navigator;
     StockEntryFormPage *form = openForm(navigator, owner.provider());
     QVERIFY(form);
