@@ -125,7 +125,10 @@ QWidget *StockEntryFormPage::buildForm()
 
     m_quantity = new TextField(QStringLiteral("Quantidade *"), form);
     m_quantity->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    connect(m_quantity, &TextField::textChanged, this, [this] { refreshTotal(); });
+    connect(m_quantity, &TextField::textChanged, this, [this] {
+        m_quantity->setErrorText(QString());
+        refreshTotal();
+    });
     column->addWidget(m_quantity);
 
     m_cost = new MoneyMaskInput(form);
@@ -245,6 +248,8 @@ void StockEntryFormPage::showProducts()
 
 void StockEntryFormPage::chooseProduct(const Product &product)
 {
+    if (!m_product && m_error->isError())
+        m_error->clearMessage();
     m_product = product;
     // A code may find an inactive product, which the list of active ones does not hold.
     const bool listed = std::any_of(m_products.cbegin(), m_products.cend(),

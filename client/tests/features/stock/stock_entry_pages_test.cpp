@@ -4,6 +4,7 @@
 #include "features/stock/stock_entry_form_page.h"
 #include "features/stock/stock_entry_preferences.h"
 #include "features/stock/stock_entry_terms_page.h"
+#include "features/suppliers/data/suppliers_repository.h"
 #include "shared/data/supabase_bootstrap.h"
 #include "shared/data/supabase_client.h"
 #include "shared/navigation/navigator.h"
@@ -458,6 +459,8 @@ void StockEntryPagesTest::detailOpensTheFormWithItsProduct()
     QVERIFY(form->product());
     QCOMPARE(form->product()->id, product.id);
     QCOMPARE(form->costField()->value(), std::optional<double>(3.0));
+    navigator.pop();
+    QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("product_detail_entry_button")));
 }
 
 void StockEntryPagesTest::renderPictures()
@@ -466,14 +469,26 @@ void StockEntryPagesTest::renderPictures()
     const Product product = makeProduct(m_ownerEmail, QStringLiteral("Arroz Tipo 1 Pacote 5 kg"), 24.9, true,
                                          QStringLiteral("Grão longo"));
     SignedInSession owner(m_dir.path(), QStringLiteral("owner"), m_ownerEmail, password);
+    {
+        Navigator navigator;
+        StockEntryFormPage *form = openForm(navigator, owner.provider());
+        QVERIFY(form);
+        QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("stock_entry_form_empty")));
+        form->saveButton()->click();
+        QVERIFY(
+            testsupport::saveRender(&navigator, QStringLiteral("stock_entry_form_no_product")));
+    }
+    SupplierFields supplier;
+    supplier.name = QStringLiteral("Distribuidora Central");
+    runTask(SuppliersRepository().create(supplier));
     Navigator navigator;
     StockEntryFormPage *form = openForm(navigator, owner.provider());
     QVERIFY(form);
-    QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("stock_entry_form_empty")));
-    form->saveButton()->click();
-    QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("stock_entry_form_no_product")));
+    QVERIFY(form->supplierField()->isVisible());
+    QCOMPARE(form->supplierField()->itemText(0), QStringLiteral("Sem fornecedor"));
     form->chooseProduct(product);
     form->quantityField()->setText(QStringLiteral("12"));
+    form->supplierField()->setCurrentIndex(1);
     form->setEffectiveAt(QDateTime(QDate(2026, 3, 2), QTime(8, 30)));
     form->noteField()->setText(QStringLiteral("Nota 1234"));
     QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("stock_entry_form_filled")));
