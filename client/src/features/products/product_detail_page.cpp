@@ -354,8 +354,8 @@ QWidget *ProductDetailPage::buildStockActions(QWidget *parent)
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(12);
     if (entries) {
-        auto *entry = new MaterialButton(MaterialButton::Variant::Filled,
-                                         QStringLiteral("Entrada"), row);
+        auto *entry
+            = new MaterialButton(MaterialButton::Variant::Filled, QStringLiteral("Entrada"), row);
         entry->setIconName(QStringLiteral("add"));
         connect(entry, &MaterialButton::clicked, this, [this] { registerEntry(); });
         buttons->addWidget(entry);

@@ -56,8 +56,7 @@ QTime toMinute(const QTime &time)
 
 } // namespace
 
-StockEntryFormPage::StockEntryFormPage(SessionProvider &session, QString productId,
-                                       QWidget *parent)
+StockEntryFormPage::StockEntryFormPage(SessionProvider &session, QString productId, QWidget *parent)
     : Page(parent)
     , m_session(session)
     , m_viewCosts(session.hasPermission(QStringLiteral("view_costs")))
@@ -181,8 +180,8 @@ QWidget *StockEntryFormPage::buildForm()
     m_action = new FormAction(this);
     m_action->setMainButton(m_save);
     m_action->setStatusLine(m_error);
-    m_action->addControls({m_barcode, m_productField, m_quantity, m_supplier, m_effectiveRow,
-                           m_note, m_payable});
+    m_action->addControls(
+        {m_barcode, m_productField, m_quantity, m_supplier, m_effectiveRow, m_note, m_payable});
     if (m_viewCosts)
         m_action->addControls({m_cost});
     connect(m_save, &MaterialButton::clicked, this, [this] { save(); });
@@ -230,13 +229,18 @@ QCoro::Task<void> StockEntryFormPage::load(QString productId)
 
 void StockEntryFormPage::showProducts()
 {
-    const std::function<QString(const Product &)> nameOf
-        = [](const Product &product) { return product.name; };
+    const std::function<QString(const Product &)> nameOf = [](const Product &product) {
+        return product.name;
+    };
     const std::function<QString(const Product &)> lineOf = stockLine;
     SearchablePickerOptions<Product> options;
-    options.imageOf = [](const Product &product) { return product.coverPath().value_or(QString()); };
+    options.imageOf = [](const Product &product) {
+        return product.coverPath().value_or(QString());
+    };
     const QString chosenId = m_product ? m_product->id : QString();
-    options.isSelected = [chosenId](const Product &product) { return product.id == chosenId; };
+    options.isSelected = [chosenId](const Product &product) {
+        return product.id == chosenId;
+    };
     m_productField->setRows(pickerRowsOf(m_products, nameOf, lineOf, options));
     int chosen = -1;
     for (int index = 0; index < m_products.size(); ++index) {
@@ -406,7 +410,9 @@ QCoro::Task<void> StockEntryFormPage::save()
             finish(true);
         co_return;
     }
-    FormAction::Work work = [entry] { return createDirect(entry); };
+    FormAction::Work work = [entry] {
+        return createDirect(entry);
+    };
     const FormAction::Outcome outcome = co_await m_action->run(std::move(work));
     if (self && outcome == FormAction::Outcome::Succeeded)
         finish(true);

@@ -98,10 +98,10 @@ StockEntryTermsPage::StockEntryTermsPage(StockEntryInput entry, QString productN
     column->addWidget(m_error);
 
     const double total = m_entry.quantity * m_entry.unitCost;
-    column->addWidget(noticeCard(m_productName,
-                                 QStringLiteral("%1 un • Total: %2")
-                                     .arg(formatQty(m_entry.quantity), formatMoney(total)),
-                                 form));
+    column->addWidget(noticeCard(
+        m_productName,
+        QStringLiteral("%1 un • Total: %2").arg(formatQty(m_entry.quantity), formatMoney(total)),
+        form));
 
     m_frequencyField = new DropdownField(QStringLiteral("Frequência"), form);
     const QList<PaymentFrequency> frequencies = payment_terms::frequencies();
@@ -215,7 +215,9 @@ QCoro::Task<void> StockEntryTermsPage::save()
     terms.installmentDays = payment_terms::offsets(m_frequency, m_optionIndex, m_customDates);
     terms.firstDueDate
         = payment_terms::firstDueDateUsed(m_frequency, m_firstDueDate, m_customDates);
-    FormAction::Work work = [entry = m_entry, terms] { return create(entry, terms); };
+    FormAction::Work work = [entry = m_entry, terms] {
+        return create(entry, terms);
+    };
     QPointer<StockEntryTermsPage> self(this);
     const FormAction::Outcome outcome = co_await m_action->submit(std::move(work));
     if (self && outcome == FormAction::Outcome::Succeeded)
@@ -294,8 +296,8 @@ QWidget *StockEntryTermsPage::buildOptions(QWidget *parent)
     }
     connect(group, &QButtonGroup::idClicked, this, [this](int index) {
         // Rebuilding deletes the group that is emitting: let it return first.
-        QMetaObject::invokeMethod(this, [this, index] { setOptionIndex(index); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, index] { setOptionIndex(index); }, Qt::QueuedConnection);
     });
     return section;
 }
@@ -327,8 +329,8 @@ QWidget *StockEntryTermsPage::buildCustom(QWidget *parent)
             chip->setIconName(QStringLiteral("cancel"));
             chip->setToolTip(QStringLiteral("Remover data"));
             connect(chip, &Chip::clicked, this, [this, date] {
-                QMetaObject::invokeMethod(this, [this, date] { removeCustomDate(date); },
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, date] { removeCustomDate(date); }, Qt::QueuedConnection);
             });
             flow->addWidget(chip);
             lockWhileSaving(chip);
@@ -346,7 +348,8 @@ QWidget *StockEntryTermsPage::buildCustom(QWidget *parent)
 
 QWidget *StockEntryTermsPage::buildFirstDueDate(QWidget *parent)
 {
-    auto *row = new ListRow(QStringLiteral("Data da 1ª fatura"), formatDate(m_firstDueDate), parent);
+    auto *row
+        = new ListRow(QStringLiteral("Data da 1ª fatura"), formatDate(m_firstDueDate), parent);
     row->setLeadingIconName(QStringLiteral("event"));
     row->setClickable(true);
     connect(row, &ListRow::clicked, this, [this] { pickFirstDueDate(); });
@@ -363,15 +366,14 @@ QWidget *StockEntryTermsPage::buildInstallments(QWidget *parent)
     column->addWidget(heading(QStringLiteral("Parcelas"), section));
     const QDate first = payment_terms::firstDueDateUsed(m_frequency, m_firstDueDate, m_customDates);
     const QList<Installment> installments = payment_terms::installments(
-        first, payment_terms::offsets(m_frequency, m_optionIndex, m_customDates),
-        m_entry.quantity, m_entry.unitCost);
+        first, payment_terms::offsets(m_frequency, m_optionIndex, m_customDates), m_entry.quantity,
+        m_entry.unitCost);
     const QString quantity = payment_terms::quantityText(m_entry.quantity);
     m_installmentTitles.clear();
     m_installmentSubtitles.clear();
     for (const Installment &installment : installments) {
         const QString day = dayMonth(installment.dueDate);
-        const QString title
-            = QStringLiteral("%1 — %2").arg(day, formatMoney(installment.amount));
+        const QString title = QStringLiteral("%1 — %2").arg(day, formatMoney(installment.amount));
         const QString subtitle = QStringLiteral("%1 %2 %3").arg(quantity, m_productName, day);
         auto *row = new ListRow(title, subtitle, section);
         row->setLeadingIconName(QStringLiteral("receipt_long"));

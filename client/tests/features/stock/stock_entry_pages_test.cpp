@@ -166,20 +166,19 @@ void StockEntryPagesTest::initTestCase()
     // Picked instants are local times read in the organization's zone: the shop's computer
     // keeps the shop's clock, so this machine's zone is the organization's.
     vendimo::test::sql("update public.organizations set time_zone = $1 where id = $2",
-                       {QTimeZone::systemTimeZoneId().toStdString(),
-                        organizationId.toStdString()});
+                       {QTimeZone::systemTimeZoneId().toStdString(), organizationId.toStdString()});
     const QStringList entries{QStringLiteral("view_products"), QStringLiteral("register_entries"),
                               QStringLiteral("view_costs")};
     testsupport::AccountOptions buyer;
     buyer.joinOrganizationId = organizationId;
     buyer.permissions = entries + QStringList{QStringLiteral("manage_payable")};
-    m_buyerEmail = testsupport::createAccount(m_dir.path(), QStringLiteral("compras"), password,
-                                              buyer);
+    m_buyerEmail
+        = testsupport::createAccount(m_dir.path(), QStringLiteral("compras"), password, buyer);
     testsupport::AccountOptions clerk;
     clerk.joinOrganizationId = organizationId;
     clerk.permissions = entries;
-    m_clerkEmail = testsupport::createAccount(m_dir.path(), QStringLiteral("recebe"), password,
-                                              clerk);
+    m_clerkEmail
+        = testsupport::createAccount(m_dir.path(), QStringLiteral("recebe"), password, clerk);
 }
 
 void StockEntryPagesTest::init()
@@ -344,11 +343,12 @@ void StockEntryPagesTest::termsPreviewIsWhatIsStored()
     QCOMPARE(terms->optionIndex(), 1);
     terms->setOptionIndex(2);
     terms->setFirstDueDate(first);
-    const auto day = [&](int offset) { return first.addDays(offset).toString("dd/MM"); };
-    QCOMPARE(terms->installmentTitles(),
-             (QStringList{day(0) + QStringLiteral(" — R$ 33,33"),
-                          day(30) + QStringLiteral(" — R$ 33,33"),
-                          day(60) + QStringLiteral(" — R$ 33,34")}));
+    const auto day = [&](int offset) {
+        return first.addDays(offset).toString("dd/MM");
+    };
+    QCOMPARE(terms->installmentTitles(), (QStringList{day(0) + QStringLiteral(" — R$ 33,33"),
+                                                      day(30) + QStringLiteral(" — R$ 33,33"),
+                                                      day(60) + QStringLiteral(" — R$ 33,34")}));
 
     QSignalSpy formClosed(form, &QObject::destroyed);
     terms->saveButton()->click();
@@ -356,7 +356,9 @@ void StockEntryPagesTest::termsPreviewIsWhatIsStored()
     QCOMPARE(navigator.depth(), 1);
     const QList<StockEntry> entries = entriesOf(product.name);
     QCOMPARE(entries.size(), 1);
-    const auto iso = [&](int offset) { return first.addDays(offset).toString(Qt::ISODate); };
+    const auto iso = [&](int offset) {
+        return first.addDays(offset).toString(Qt::ISODate);
+    };
     QCOMPARE(payablesOf(entries.first().id),
              (QStringList{iso(0) + " 33.33", iso(30) + " 33.33", iso(60) + " 33.34"}));
 }
@@ -373,8 +375,8 @@ void StockEntryPagesTest::installmentLinesFollowTheTerms_data()
 
     const int weekly = static_cast<int>(PaymentFrequency::Weekly);
     QTest::newRow("weekly default: two halves")
-        << 3.0 << 20.0 << weekly << -1 << QStringList{"R$ 30,00", "R$ 30,00"}
-        << QList<int>{0, 7} << QStringLiteral("3");
+        << 3.0 << 20.0 << weekly << -1 << QStringList{"R$ 30,00", "R$ 30,00"} << QList<int>{0, 7}
+        << QStringLiteral("3");
     QTest::newRow("six weekly: the last absorbs the rounding")
         << 2.5 << 40.0 << weekly << 5
         << QStringList{"R$ 16,67", "R$ 16,67", "R$ 16,67", "R$ 16,67", "R$ 16,67", "R$ 16,65"}
@@ -466,8 +468,8 @@ void StockEntryPagesTest::detailOpensTheFormWithItsProduct()
 void StockEntryPagesTest::renderPictures()
 {
     StockEntryPreferences::setCreatePayable(true);
-    const Product product = makeProduct(m_ownerEmail, QStringLiteral("Arroz Tipo 1 Pacote 5 kg"), 24.9, true,
-                                         QStringLiteral("Grão longo"));
+    const Product product = makeProduct(m_ownerEmail, QStringLiteral("Arroz Tipo 1 Pacote 5 kg"),
+                                        24.9, true, QStringLiteral("Grão longo"));
     SignedInSession owner(m_dir.path(), QStringLiteral("owner"), m_ownerEmail, password);
     {
         Navigator navigator;
@@ -475,8 +477,7 @@ void StockEntryPagesTest::renderPictures()
         QVERIFY(form);
         QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("stock_entry_form_empty")));
         form->saveButton()->click();
-        QVERIFY(
-            testsupport::saveRender(&navigator, QStringLiteral("stock_entry_form_no_product")));
+        QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("stock_entry_form_no_product")));
     }
     SupplierFields supplier;
     supplier.name = QStringLiteral("Distribuidora Central");
