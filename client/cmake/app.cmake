@@ -115,6 +115,12 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/stock/effective_instant_row.h
     ${VENDIMO_APP_ROOT}/src/features/stock/stock_adjustment_form_page.cpp
     ${VENDIMO_APP_ROOT}/src/features/stock/stock_adjustment_form_page.h
+    ${VENDIMO_APP_ROOT}/src/features/stock/stock_entry_form_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/stock/stock_entry_form_page.h
+    ${VENDIMO_APP_ROOT}/src/features/stock/stock_entry_preferences.cpp
+    ${VENDIMO_APP_ROOT}/src/features/stock/stock_entry_preferences.h
+    ${VENDIMO_APP_ROOT}/src/features/stock/stock_entry_terms_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/stock/stock_entry_terms_page.h
     ${VENDIMO_APP_ROOT}/src/features/stock/stock_exit_form_page.cpp
     ${VENDIMO_APP_ROOT}/src/features/stock/stock_exit_form_page.h
     ${VENDIMO_APP_ROOT}/src/features/stock/stock_form_rules.cpp
@@ -262,6 +268,9 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_app_backend_test(stock_repository_test
                              tests/features/stock/data/stock_repository_test.cpp)
     vendimo_client_pictures(services_test BACKEND)
+    vendimo_app_backend_test(stock_entry_pages_test
+                             tests/features/stock/stock_entry_pages_test.cpp)
+    vendimo_client_pictures(stock_entry_pages_test BACKEND)
     vendimo_app_backend_test(stock_forms_test tests/features/stock/stock_forms_test.cpp)
     vendimo_client_pictures(stock_forms_test BACKEND)
 endif()

@@ -5,6 +5,7 @@
 #include "app/theme/material_icon.h"
 #include "features/products/data/products_repository.h"
 #include "features/products/product_form_page.h"
+#include "features/stock/stock_entry_form_page.h"
 #include "features/stock/stock_exit_form_page.h"
 #include "shared/errors/map_error.h"
 #include "shared/navigation/navigator.h"
@@ -251,16 +252,8 @@ void ProductDetailPage::showProduct()
     column->addWidget(new ProductImageGallery(product.imagePaths, galleryHeight, content));
     column->addWidget(buildFigures(content));
     column->addWidget(buildDetails(content));
-    if (m_session.hasPermission(QStringLiteral("register_exits"))) {
-        auto *stockRow = new QHBoxLayout;
-        stockRow->setSpacing(12);
-        auto *exitButton = new MaterialButton(MaterialButton::Variant::Outlined,
-                                              QStringLiteral("Saída"), content);
-        connect(exitButton, &MaterialButton::clicked, this, [this] { registerExit(); });
-        stockRow->addWidget(exitButton);
-        stockRow->addStretch(1);
-        column->addLayout(stockRow);
-    }
+    if (QWidget *stock = buildStockActions(content))
+        column->addWidget(stock);
     column->addWidget(buildSuppliers(content));
     if (product.currentStock < product.minStock) {
         auto *warning = new Card(Card::Variant::Filled, content);
@@ -349,6 +342,34 @@ QWidget *ProductDetailPage::buildDetails(QWidget *parent)
         column->addWidget(method, 0, Qt::AlignLeft);
     }
     return card;
+}
+
+QWidget *ProductDetailPage::buildStockActions(QWidget *parent)
+{
+    const bool entries = m_session.hasPermission(QStringLiteral("register_entries"));
+    const bool exits = m_session.hasPermission(QStringLiteral("register_exits"));
+    if (!entries && !exits)
+        return nullptr;
+    auto *row = new QWidget(parent);
+    auto *buttons = new QHBoxLayout(row);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(12);
+    if (entries) {
+        auto *entry
+            = new MaterialButton(MaterialButton::Variant::Filled, QStringLiteral("Entrada"), row);
+        entry->setIconName(QStringLiteral("add"));
+        connect(entry, &MaterialButton::clicked, this, [this] { registerEntry(); });
+        buttons->addWidget(entry);
+    }
+    if (exits) {
+        auto *exitButton
+            = new MaterialButton(MaterialButton::Variant::Outlined, QStringLiteral("Saída"), row);
+        exitButton->setIconName(QStringLiteral("remove"));
+        connect(exitButton, &MaterialButton::clicked, this, [this] { registerExit(); });
+        buttons->addWidget(exitButton);
+    }
+    buttons->addStretch(1);
+    return row;
 }
 
 QWidget *ProductDetailPage::buildSuppliers(QWidget *parent)
@@ -513,6 +534,19 @@ QCoro::Task<void> ProductDetailPage::changeCostMethod()
     co_await runAction(keepAlive(m_repository, m_repository->setCostMethod(m_productId, next)));
 }
 
+// The figures stay as they are when the form closes: a refresh shows the new stock.
+void ProductDetailPage::registerEntry()
+{
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->push(new StockEntryFormPage(m_session, m_productId));
+}
+
+void ProductDetailPage::registerExit()
+{
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->push(new StockExitFormPage(m_session, m_productId));
+}
+
 QCoro::Task<void> ProductDetailPage::edit()
 {
     QPointer<ProductDetailPage> self(this);
@@ -522,13 +556,4 @@ QCoro::Task<void> ProductDetailPage::edit()
     const QVariant saved = co_await navigator->push(new ProductFormPage(m_session, m_productId));
     if (self && saved.toBool())
         reload();
-}
-
-QCoro::Task<void> ProductDetailPage::registerExit()
-{
-    Navigator *navigator = Navigator::of(this);
-    if (!navigator)
-        co_return;
-    // The new stock shows on the next refresh: the page is not read again when the form closes.
-    co_await navigator->push(new StockExitFormPage(m_session, m_productId));
 }

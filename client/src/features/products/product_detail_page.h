@@ -49,8 +49,9 @@ public:
     QCoro::Task<void> deleteProduct();
     QCoro::Task<void> changeCostMethod();
     QCoro::Task<void> edit();
-    // Opens the exit form with this product chosen.
-    QCoro::Task<void> registerExit();
+    // Open the entry or exit form with this product chosen.
+    void registerEntry();
+    void registerExit();
 
 signals:
     // A load ended, well or not.
@@ -62,6 +63,8 @@ private:
     void showFailure(const QString &message);
     QWidget *buildFigures(QWidget *parent);
     QWidget *buildDetails(QWidget *parent);
+    // "Entrada" and "Saída" as the user's permissions allow; null with neither.
+    QWidget *buildStockActions(QWidget *parent);
     QWidget *buildSuppliers(QWidget *parent);
     QWidget *buildHistory(QWidget *parent);
     QCoro::Task<void> runAction(QCoro::Task<void> action);
