@@ -13,15 +13,16 @@
 class AppBar;
 class DropdownField;
 class FormAction;
+class EffectiveInstantRow;
 class ListRow;
 class MaterialButton;
 class MaterialSwitch;
 class MoneyMaskInput;
 class QLabel;
-class QVBoxLayout;
 class SearchableDropdownField;
 class SessionProvider;
 class StatusMessage;
+class StockProductPicker;
 class TextField;
 
 // Goods received into stock: one product, its quantity and unit cost, optionally a supplier, an
@@ -37,20 +38,20 @@ public:
                                 QWidget *parent = nullptr);
 
     bool isLoading() const { return m_loading; }
-    const std::optional<Product> &product() const { return m_product; }
-    const QList<Product> &products() const { return m_products; }
-    std::optional<QDateTime> effectiveAt() const { return m_effectiveAt; }
+    const std::optional<Product> &product() const;
+    const QList<Product> &products() const;
+    std::optional<QDateTime> effectiveAt() const;
     // The same for every save of this form, so a repeated press never receives goods twice.
     QString requestId() const { return m_requestId; }
 
     AppBar *appBar() const { return m_appBar; }
-    TextField *barcodeField() const { return m_barcode; }
-    SearchableDropdownField *productField() const { return m_productField; }
+    TextField *barcodeField() const;
+    SearchableDropdownField *productField() const;
     TextField *quantityField() const { return m_quantity; }
     MoneyMaskInput *costField() const { return m_cost; }
     QLabel *totalLine() const { return m_total; }
     DropdownField *supplierField() const { return m_supplier; }
-    ListRow *effectiveRow() const { return m_effectiveRow; }
+    ListRow *effectiveRow() const;
     TextField *noteField() const { return m_note; }
     // Null without manage_payable.
     MaterialSwitch *payableSwitch() const { return m_payable; }
@@ -72,8 +73,8 @@ private:
     QCoro::Task<void> continueWithTerms(StockEntryInput entry, QString productName);
     static QCoro::Task<void> createDirect(StockEntryInput entry);
     QWidget *buildForm();
-    void showProducts();
-    void showChosenProduct();
+    // What choosing a product brings along: its purchase price and payables flag.
+    void applyChosenProduct();
     void refreshTotal();
     bool validate();
     double quantity() const;
@@ -85,26 +86,21 @@ private:
     const bool m_viewCosts;
     const bool m_managePayable;
     const QString m_requestId;
-    QList<Product> m_products;
     QList<Supplier> m_suppliers;
-    std::optional<Product> m_product;
-    std::optional<QDateTime> m_effectiveAt;
     bool m_loading = true;
     bool m_termsSaved = false;
+    bool m_productChosen = false;
 
     AppBar *m_appBar = nullptr;
     QWidget *m_progress = nullptr;
     QWidget *m_formArea = nullptr;
     StatusMessage *m_error = nullptr;
-    TextField *m_barcode = nullptr;
-    SearchableDropdownField *m_productField = nullptr;
-    QWidget *m_productView = nullptr;
-    QVBoxLayout *m_productViewLayout = nullptr;
+    StockProductPicker *m_picker = nullptr;
     TextField *m_quantity = nullptr;
     MoneyMaskInput *m_cost = nullptr;
     QLabel *m_total = nullptr;
     DropdownField *m_supplier = nullptr;
-    ListRow *m_effectiveRow = nullptr;
+    EffectiveInstantRow *m_effectiveRow = nullptr;
     TextField *m_note = nullptr;
     MaterialSwitch *m_payable = nullptr;
     MaterialButton *m_save = nullptr;
