@@ -253,6 +253,8 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_client_pictures(products_pages_test BACKEND)
     vendimo_client_pictures(settings_hub_test BACKEND)
     vendimo_app_backend_test(services_test tests/features/services/services_test.cpp)
+    vendimo_app_backend_test(stock_repository_test
+                             tests/features/stock/data/stock_repository_test.cpp)
     vendimo_client_pictures(services_test BACKEND)
     vendimo_app_backend_test(stock_page_test tests/features/stock/stock_page_test.cpp)
     vendimo_client_pictures(stock_page_test BACKEND)

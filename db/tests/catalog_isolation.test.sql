@@ -178,9 +178,13 @@ select throws_ok(call, 'P0001', 'ERR_PERMISSION_DENIED', label || ' is refused t
 from refused_call order by label;
 select is(jsonb_array_length(list_promotions_v2()), 1, 'a member without any code lists the promotions');
 
+-- Loja A's rows and the shared ones (no organization): rows that tests running alongside commit
+-- in organizations of their own are no concern here.
 reset role;
-select set_eq('select source, r::text from catalog_rows where r ->> ''organization_id'' is distinct from ' || quote_literal(:'org_b'),
-              'select source, r from catalog_before where r::jsonb ->> ''organization_id'' is distinct from ' || quote_literal(:'org_b'),
+select set_eq(format('select source, r::text from catalog_rows where coalesce(r ->> ''organization_id'', %L) = %L',
+                     :'org_a', :'org_a'),
+              format('select source, r from catalog_before where coalesce(r::jsonb ->> ''organization_id'', %L) = %L',
+                     :'org_a', :'org_a'),
               'nothing of Loja A changed, and no audit row was written for a refused call');
 
 select * from finish();
