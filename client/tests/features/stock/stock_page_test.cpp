@@ -127,13 +127,13 @@ void clickRowAction(ItemList *list, const QString &id)
 JustificationDialog *openDialog(QWidget *window)
 {
     JustificationDialog *dialog = nullptr;
-    QTest::qWaitFor(
+    const bool shown = QTest::qWaitFor(
         [&] {
             dialog = qobject_cast<JustificationDialog *>(ModalOverlay::topmost(window));
             return dialog != nullptr;
         },
         2000);
-    return dialog;
+    return shown ? dialog : nullptr;
 }
 
 } // namespace
@@ -165,6 +165,8 @@ private:
     QString m_cancelledEntry;
     QString m_internalExit;
     QString m_saleExit;
+    QString m_gain;
+    QString m_loss;
 };
 
 void StockPageTest::initTestCase()
@@ -192,10 +194,10 @@ void StockPageTest::initTestCase()
     m_saleExit = insertMovement(m_organizationId, m_sugar, QStringLiteral("exit"), 2, m_sector,
                                 QStringLiteral("00000000-0000-4000-8000-00000000abcd"),
                                 "2025-03-04T11:00:00-03:00");
-    insertMovement(m_organizationId, m_coffee, QStringLiteral("adjustment"), 3, QString(),
-                   QString(), "2025-03-05T12:00:00-03:00");
-    insertMovement(m_organizationId, m_sugar, QStringLiteral("adjustment"), -2, QString(),
-                   QString(), "2025-03-04T12:00:00-03:00");
+    m_gain = insertMovement(m_organizationId, m_coffee, QStringLiteral("adjustment"), 3, QString(),
+                            QString(), "2025-03-05T12:00:00-03:00");
+    m_loss = insertMovement(m_organizationId, m_sugar, QStringLiteral("adjustment"), -2, QString(),
+                            QString(), "2025-03-04T12:00:00-03:00");
 
     m_memberEmail = testsupport::createAccount(
         m_dir.path(), QStringLiteral("estoque-leitor"), password,
@@ -243,9 +245,11 @@ void StockPageTest::tabsListTheirRowsAndReadOnce()
     page->tabBar()->setCurrentIndex(StockPage::Adjustments);
     QVERIFY(waitForLoad(loads, StockPage::Adjustments));
     ItemList *adjustments = page->list(StockPage::Adjustments);
-    QCOMPARE(adjustments->model()->rowCount(), 2);
-    const ListItem &gain = adjustments->model()->item(0);
-    const ListItem &loss = adjustments->model()->item(1);
+    // The opening stock of each product is an adjustment too.
+    QCOMPARE(adjustments->model()->rowCount(), 4);
+    QVERIFY(rowOf(adjustments, m_gain) && rowOf(adjustments, m_loss));
+    const ListItem &gain = *rowOf(adjustments, m_gain);
+    const ListItem &loss = *rowOf(adjustments, m_loss);
     QVERIFY(gain.subtitle.startsWith(QStringLiteral("Diferença: +3\n")));
     QCOMPARE(gain.pictureBadge.tone, ListTone::Success);
     QVERIFY(loss.subtitle.startsWith(QStringLiteral("Diferença: -2\n")));
@@ -345,8 +349,9 @@ void StockPageTest::reversalsAskAReasonAndReload()
     QTest::keyClicks(dialog->reasonField()->lineEdit(), QStringLiteral("Setor errado"));
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     QVERIFY(waitForLoad(loads, StockPage::Exits));
-    QCOMPARE(testsupport::shownMessage(navigator.window()),
-             QStringLiteral("Saída estornada e estoque devolvido."));
+    // After the entry's message has had its time.
+    QTRY_COMPARE_WITH_TIMEOUT(testsupport::shownMessage(navigator.window()),
+                              QStringLiteral("Saída estornada e estoque devolvido."), 10000);
 }
 
 void StockPageTest::refusedReversalShowsTheMessageWithoutReloading()
