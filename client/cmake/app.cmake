@@ -111,6 +111,12 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/stock/data/stock_repository.h
     ${VENDIMO_APP_ROOT}/src/features/stock/payment_terms.cpp
     ${VENDIMO_APP_ROOT}/src/features/stock/payment_terms.h
+    ${VENDIMO_APP_ROOT}/src/features/stock/stock_entry_form_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/stock/stock_entry_form_page.h
+    ${VENDIMO_APP_ROOT}/src/features/stock/stock_entry_preferences.cpp
+    ${VENDIMO_APP_ROOT}/src/features/stock/stock_entry_preferences.h
+    ${VENDIMO_APP_ROOT}/src/features/stock/stock_entry_terms_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/stock/stock_entry_terms_page.h
     ${VENDIMO_APP_ROOT}/src/features/stock/stock_page.cpp
     ${VENDIMO_APP_ROOT}/src/features/stock/stock_page.h
     ${VENDIMO_APP_ROOT}/src/features/stock/stock_rows.cpp
@@ -256,6 +262,9 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_app_backend_test(stock_repository_test
                              tests/features/stock/data/stock_repository_test.cpp)
     vendimo_client_pictures(services_test BACKEND)
+    vendimo_app_backend_test(stock_entry_pages_test
+                             tests/features/stock/stock_entry_pages_test.cpp)
+    vendimo_client_pictures(stock_entry_pages_test BACKEND)
     vendimo_app_backend_test(stock_page_test tests/features/stock/stock_page_test.cpp)
     vendimo_client_pictures(stock_page_test BACKEND)
 endif()

@@ -5,6 +5,7 @@
 #include "app/theme/material_icon.h"
 #include "features/products/data/products_repository.h"
 #include "features/products/product_form_page.h"
+#include "features/stock/stock_entry_form_page.h"
 #include "shared/errors/map_error.h"
 #include "shared/navigation/navigator.h"
 #include "shared/providers/session_provider.h"
@@ -250,7 +251,8 @@ void ProductDetailPage::showProduct()
     column->addWidget(new ProductImageGallery(product.imagePaths, galleryHeight, content));
     column->addWidget(buildFigures(content));
     column->addWidget(buildDetails(content));
-    // The stock forms are not part of this program yet, so "Entrada" and "Saída" stay hidden.
+    if (QWidget *stock = buildStockActions(content))
+        column->addWidget(stock);
     column->addWidget(buildSuppliers(content));
     if (product.currentStock < product.minStock) {
         auto *warning = new Card(Card::Variant::Filled, content);
@@ -339,6 +341,27 @@ QWidget *ProductDetailPage::buildDetails(QWidget *parent)
         column->addWidget(method, 0, Qt::AlignLeft);
     }
     return card;
+}
+
+QWidget *ProductDetailPage::buildStockActions(QWidget *parent)
+{
+    const bool entries = m_session.hasPermission(QStringLiteral("register_entries"));
+    const bool exits = m_session.hasPermission(QStringLiteral("register_exits"));
+    if (!entries && !exits)
+        return nullptr;
+    auto *row = new QWidget(parent);
+    auto *buttons = new QHBoxLayout(row);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(12);
+    if (entries) {
+        auto *entry
+            = new MaterialButton(MaterialButton::Variant::Filled, QStringLiteral("Entrada"), row);
+        entry->setIconName(QStringLiteral("add"));
+        connect(entry, &MaterialButton::clicked, this, [this] { registerEntry(); });
+        buttons->addWidget(entry);
+    }
+    buttons->addStretch(1);
+    return row;
 }
 
 QWidget *ProductDetailPage::buildSuppliers(QWidget *parent)
@@ -501,6 +524,13 @@ QCoro::Task<void> ProductDetailPage::changeCostMethod()
     if (!self || !confirmed)
         co_return;
     co_await runAction(keepAlive(m_repository, m_repository->setCostMethod(m_productId, next)));
+}
+
+// The figures stay as they are when the form closes: a refresh shows the new stock.
+void ProductDetailPage::registerEntry()
+{
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->push(new StockEntryFormPage(m_session, m_productId));
 }
 
 QCoro::Task<void> ProductDetailPage::edit()

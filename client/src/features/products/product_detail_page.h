@@ -49,6 +49,8 @@ public:
     QCoro::Task<void> deleteProduct();
     QCoro::Task<void> changeCostMethod();
     QCoro::Task<void> edit();
+    // Opens the entry form with this product chosen.
+    void registerEntry();
 
 signals:
     // A load ended, well or not.
@@ -60,6 +62,8 @@ private:
     void showFailure(const QString &message);
     QWidget *buildFigures(QWidget *parent);
     QWidget *buildDetails(QWidget *parent);
+    // "Entrada" and "Saída" as the user's permissions allow; null with neither.
+    QWidget *buildStockActions(QWidget *parent);
     QWidget *buildSuppliers(QWidget *parent);
     QWidget *buildHistory(QWidget *parent);
     QCoro::Task<void> runAction(QCoro::Task<void> action);
