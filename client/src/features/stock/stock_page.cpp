@@ -1,6 +1,7 @@
 #include "features/stock/stock_page.h"
 
 #include "features/stock/data/stock_repository.h"
+#include "features/stock/stock_entry_form_page.h"
 #include "features/stock/stock_rows.h"
 #include "shared/navigation/navigator.h"
 #include "shared/providers/session_provider.h"
@@ -69,6 +70,7 @@ StockPage::StockPage(SessionProvider &session, int initialTab, bool inShell, QWi
     : Page(parent)
     , m_session(session)
     , m_repository(std::make_shared<StockRepository>())
+    , m_formFactory([this](Tab tab) { return defaultForm(tab); })
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -107,6 +109,13 @@ StockPage::StockPage(SessionProvider &session, int initialTab, bool inShell, QWi
 }
 
 StockPage::~StockPage() = default;
+
+Page *StockPage::defaultForm(Tab tab) const
+{
+    if (tab == Entries)
+        return new StockEntryFormPage(m_session);
+    return nullptr;
+}
 
 QWidget *StockPage::buildTab(Tab tab)
 {

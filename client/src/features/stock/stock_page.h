@@ -31,7 +31,7 @@ public:
     enum Tab { Entries = 0, Exits = 1, Adjustments = 2 };
 
     // Makes the form a tab's floating button opens, a page that finishes with true once it
-    // saved; null opens nothing.
+    // saved; null opens nothing. By default, the program's form of the tab.
     using FormFactory = std::function<Page *(Tab tab)>;
 
     // Inside the shell the tabs sit at the top of the page; on its own the page has an app bar
@@ -78,6 +78,8 @@ private:
         bool loading = true;
     };
 
+    // The entry form; the exit and adjustment forms are not part of the program yet.
+    Page *defaultForm(Tab tab) const;
     QWidget *buildTab(Tab tab);
     void showTab(int index);
     void showRows(Tab tab);

@@ -1,6 +1,7 @@
 #include "features/products/data/products_repository.h"
 #include "features/shell/main_shell.h"
 #include "features/stock/data/stock_repository.h"
+#include "features/stock/stock_entry_form_page.h"
 #include "features/stock/stock_page.h"
 #include "shared/navigation/navigator.h"
 #include "shared/providers/session_provider.h"
@@ -149,6 +150,7 @@ private slots:
     void initTestCase();
     void tabsListTheirRowsAndReadOnce();
     void memberWithoutRegisterPermissionsSeesTotalsOnly();
+    void savedFormReloadsItsTab();
     void reversalsAskAReasonAndReload();
     void refusedReversalShowsTheMessageWithoutReloading();
     void renderPictures();
@@ -288,6 +290,30 @@ void StockPageTest::memberWithoutRegisterPermissionsSeesTotalsOnly()
     }
     for (const StockPage::Tab tab : {StockPage::Entries, StockPage::Exits, StockPage::Adjustments})
         QVERIFY(!page->newButton(tab));
+}
+
+void StockPageTest::savedFormReloadsItsTab()
+{
+    SignedInSession owner(m_dir.path(), m_ownerEmail, m_ownerEmail, password);
+    Navigator navigator;
+    StockPage *page = showPage(navigator, owner.provider());
+    QVERIFY(page);
+    QSignalSpy loads(page, &StockPage::loaded);
+
+    // Leaving the form without saving keeps the rows read.
+    QTest::mouseClick(page->newButton(StockPage::Entries), Qt::LeftButton);
+    auto *form = qobject_cast<StockEntryFormPage *>(navigator.currentPage());
+    QVERIFY(form);
+    form->finish(false);
+    QTRY_COMPARE(navigator.currentPage(), page);
+    QTest::qWait(200);
+    QVERIFY(loads.isEmpty());
+
+    QTest::mouseClick(page->newButton(StockPage::Entries), Qt::LeftButton);
+    form = qobject_cast<StockEntryFormPage *>(navigator.currentPage());
+    QVERIFY(form);
+    form->finish(true);
+    QVERIFY(waitForLoad(loads, StockPage::Entries));
 }
 
 void StockPageTest::reversalsAskAReasonAndReload()
