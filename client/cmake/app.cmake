@@ -127,6 +127,10 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/stock/stock_form_rules.h
     ${VENDIMO_APP_ROOT}/src/features/stock/stock_product_picker.cpp
     ${VENDIMO_APP_ROOT}/src/features/stock/stock_product_picker.h
+    ${VENDIMO_APP_ROOT}/src/features/stock/stock_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/stock/stock_page.h
+    ${VENDIMO_APP_ROOT}/src/features/stock/stock_rows.cpp
+    ${VENDIMO_APP_ROOT}/src/features/stock/stock_rows.h
     ${VENDIMO_APP_ROOT}/src/features/settings/data/hub_counts_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/settings/data/hub_counts_repository.h
     ${VENDIMO_APP_ROOT}/src/features/settings/settings_hub_page.cpp
@@ -229,6 +233,7 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_app_test(payment_terms_test tests/features/stock/payment_terms_test.cpp)
     vendimo_app_test(stock_records_test tests/features/stock/data/stock_records_test.cpp)
     vendimo_app_test(stock_form_rules_test tests/features/stock/stock_form_rules_test.cpp)
+    vendimo_app_test(stock_rows_test tests/features/stock/stock_rows_test.cpp)
     foreach(pictures vendimo_app_test update_gate_test main_shell_test session_error_page_test
                      tutorial_test promotion_dialog_test)
         vendimo_client_pictures(${pictures})
@@ -273,6 +278,8 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_client_pictures(stock_entry_pages_test BACKEND)
     vendimo_app_backend_test(stock_forms_test tests/features/stock/stock_forms_test.cpp)
     vendimo_client_pictures(stock_forms_test BACKEND)
+    vendimo_app_backend_test(stock_page_test tests/features/stock/stock_page_test.cpp)
+    vendimo_client_pictures(stock_page_test BACKEND)
 endif()
 
 # On demand, outside the test run (bench/README.md): needs the test backend running.

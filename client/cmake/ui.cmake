@@ -45,6 +45,8 @@ set(VENDIMO_UI_SOURCES
     ${VENDIMO_UI_ROOT}/src/shared/widgets/icon_button.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/item_list.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/item_list.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/justification_dialog.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/justification_dialog.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/linear_progress.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/linear_progress.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/list_row.cpp
@@ -96,6 +98,8 @@ set(VENDIMO_UI_SOURCES
     ${VENDIMO_UI_ROOT}/src/shared/widgets/snack_bar_host.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/status_message.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/status_message.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/tab_bar.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/tab_bar.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/text_field.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/text_field.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/text_label.cpp

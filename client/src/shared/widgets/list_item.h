@@ -30,6 +30,16 @@ struct ListAction
     friend bool operator==(const ListAction &, const ListAction &) = default;
 };
 
+// A small round mark on the lower right corner of a row's picture: a white icon on a circle of
+// the tone's colour (Neutral is grey), so a row's kind reads before its text.
+struct ListBadge
+{
+    QString iconName;
+    ListTone tone = ListTone::Neutral;
+
+    friend bool operator==(const ListBadge &, const ListBadge &) = default;
+};
+
 // One row of a long list, as a page hands it over: what the row says and shows, and an opaque
 // id that comes back when the row is activated. A row shows a picture (by storage path, loaded
 // later) or else an icon of the Material font, or neither.
@@ -47,6 +57,8 @@ struct ListItem
     QString iconName;
     QString picturePath;
     PictureShape pictureShape = PictureShape::Rounded;
+    // An empty icon name shows no badge.
+    ListBadge pictureBadge;
     QList<ListChip> chips;
     QList<ListAction> actions;
 };

@@ -33,6 +33,10 @@ constexpr QRgb successColour = 0xff2e7d32;
 // Row actions are 40 px icon buttons; the last one keeps the padding of a trailing icon.
 constexpr int actionSize = 40;
 constexpr int actionsPadding = 8;
+// The picture's badge: a 10 px glyph on a 16 px circle with a 2 px ring of the surface.
+constexpr int badgeGlyph = 10;
+constexpr int badgeSide = 16;
+constexpr qreal badgeRing = 2.0;
 
 struct ToneColours
 {
@@ -84,10 +88,18 @@ QRgb figureColour(ListTone tone)
     return onSurface;
 }
 
-// The text broken into at most `lines` lines of `width`, the last one elided.
+// The text broken into at most `lines` lines of `width`, the last one elided. A line break in
+// the text always starts a new line (a subtitle's date under its figures).
 QStringList wrapped(const QString &text, const QFont &font, int width, int lines)
 {
     const QFontMetrics metrics(font);
+    if (text.contains(QLatin1Char('\n'))) {
+        QStringList result = text.split(QLatin1Char('\n'));
+        result.resize(qMin(result.size(), qsizetype(qMax(1, lines))));
+        for (QString &line : result)
+            line = metrics.elidedText(line, Qt::ElideRight, width);
+        return result;
+    }
     if (lines <= 1 || metrics.horizontalAdvance(text) <= width)
         return {metrics.elidedText(text, Qt::ElideRight, width)};
     QTextLayout layout(text, font);
@@ -320,6 +332,23 @@ void ListItemDelegate::paintLeading(QPainter &painter, const QRect &column, cons
         if (!enabled)
             painter.fillPath(shape, MaterialPaint::withAlpha(AppColors::surface, 0.62));
     }
+    painter.restore();
+    if (item.pictureBadge.iconName.isEmpty())
+        return;
+    // Centred on the picture's lower right corner, a little inside it.
+    const QRectF badge(target.right() - badgeSide + badgeRing, target.bottom() - badgeSide + badgeRing,
+                       badgeSide, badgeSide);
+    const QRgb colour = item.pictureBadge.tone == ListTone::Neutral
+                            ? AppColors::outline
+                            : figureColour(item.pictureBadge.tone);
+    painter.save();
+    painter.setPen(QPen(QColor(AppColors::surface), badgeRing));
+    painter.setBrush(enabled ? QColor(colour) : MaterialPaint::disabledContent());
+    painter.drawEllipse(badge);
+    MaterialIcon::paint(painter,
+                        QRectF(badge.center() - QPointF(badgeGlyph / 2.0, badgeGlyph / 2.0),
+                               QSizeF(badgeGlyph, badgeGlyph)),
+                        item.pictureBadge.iconName, QColor(Qt::white));
     painter.restore();
 }
 

@@ -2,15 +2,20 @@
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/date_range_picker_dialog.h"
+#include "shared/widgets/justification_dialog.h"
 #include "shared/widgets/material_button.h"
 #include "shared/widgets/material_calendar.h"
 #include "shared/widgets/text_field.h"
 #include "shared/widgets/time_picker_dialog.h"
 #include "shared/widgets/ui_test_main.h"
 
+#include <QLineEdit>
 #include <QTimeEdit>
 
 #include <memory>
+#include <optional>
+
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
@@ -35,6 +40,8 @@ private slots:
     void confirmAnswersTrueOnlyForItsButton_data();
     void confirmAnswersTrueOnlyForItsButton();
     void bottomSheetFinishesWithTheContentsValue();
+    void justificationNeedsAReason_data();
+    void justificationNeedsAReason();
     void datePickerReturnsTheChosenDay();
     void datePickerValidatesTypedDates_data();
     void datePickerValidatesTypedDates();
@@ -111,6 +118,55 @@ void DialogsTest::bottomSheetFinishesWithTheContentsValue()
     QVERIFY(result.isFinished());
     QCOMPARE(result.value(), QVariant(QStringLiteral("item 3")));
     QVERIFY(!ModalOverlay::topmost(m_window.get()));
+}
+
+void DialogsTest::justificationNeedsAReason_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::newRow("blank") << QString() << QStringLiteral("Estornar") << false
+                           << std::optional<QString>();
+    QTest::newRow("only spaces") << QStringLiteral("   ") << QStringLiteral("Estornar") << false
+                                 << std::optional<QString>();
+    QTest::newRow("only spaces, Enter") << QStringLiteral("  ") << QStringLiteral("enter")
+                                        << false << std::optional<QString>();
+    QTest::newRow("written") << QStringLiteral("  nota em dobro ") << QStringLiteral("Estornar")
+                             << true << std::optional<QString>(QStringLiteral("nota em dobro"));
+    QTest::newRow("written, Enter") << QStringLiteral("errado") << QStringLiteral("enter") << true
+                                    << std::optional<QString>(QStringLiteral("errado"));
+    QTest::newRow("back") << QStringLiteral("errado") << QStringLiteral("Voltar") << true
+                          << std::optional<QString>();
+}
+
+void DialogsTest::justificationNeedsAReason()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, how);
+    QFETCH(bool, closes);
+    QFETCH(std::optional<QString>, answer);
+
+    QCoro::Task<std::optional<QString>> result = JustificationDialog::ask(
+        m_window.get(), QStringLiteral("Estornar saída"), QStringLiteral("A saída será estornada."),
+        QStringLiteral("Estornar"));
+    auto *dialog = qobject_cast<JustificationDialog *>(ModalOverlay::topmost(m_window.get()));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->reasonField()->label(), QStringLiteral("Motivo (obrigatório)"));
+    QTest::keyClicks(dialog->reasonField()->lineEdit(), typed);
+    if (how == QLatin1String("enter"))
+        QTest::keyClick(dialog->reasonField()->lineEdit(), Qt::Key_Return);
+    else
+        QTest::mouseClick(buttonNamed(dialog, how), Qt::LeftButton);
+
+    if (!closes) {
+        QTest::qWait(50);
+        QVERIFY(!result.isReady());
+        QCOMPARE(ModalOverlay::topmost(m_window.get()), dialog);
+        return;
+    }
+    QTRY_VERIFY(result.isReady());
+    QCOMPARE(QCoro::waitFor(result), answer);
 }
 
 void DialogsTest::datePickerReturnsTheChosenDay()

@@ -9,6 +9,7 @@
 #include "shared/widgets/navigation_bar.h"
 #include "shared/widgets/navigation_rail.h"
 #include "shared/widgets/segmented_button.h"
+#include "shared/widgets/tab_bar.h"
 #include "shared/widgets/ui_test_main.h"
 
 #include <QSignalSpy>
@@ -46,6 +47,7 @@ class SelectionControlsTest : public QObject
 private slots:
     void segmentedButtonSignalsOnlyRealChanges();
     void segmentedButtonArrowKeysSkipDisabledSegments();
+    void tabBarSelectsByClickAndArrows();
     void navigationSignalsTheSelectedDestination_data();
     void navigationSignalsTheSelectedDestination();
     void navigationBadgeShowsItsText();
@@ -97,6 +99,37 @@ void SelectionControlsTest::segmentedButtonArrowKeysSkipDisabledSegments()
     QTest::keyClick(&button, Qt::Key_Left);
     QCOMPARE(button.currentIndex(), 0);
     QCOMPARE(changed.count(), 2);
+}
+
+void SelectionControlsTest::tabBarSelectsByClickAndArrows()
+{
+    TabBar tabs;
+    tabs.addTab(QStringLiteral("Entradas"), QStringLiteral("input"));
+    tabs.addTab(QStringLiteral("Saídas"), QStringLiteral("output"));
+    tabs.addTab(QStringLiteral("Ajustes"), QStringLiteral("tune"));
+    // A bar always shows one tab: the first until another is chosen.
+    QCOMPARE(tabs.currentIndex(), 0);
+    tabs.resize(360, tabs.sizeHint().height());
+    tabs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    QSignalSpy changed(&tabs, &TabBar::currentChanged);
+    const auto centre = [&tabs](int index) { return QPoint(index * 120 + 60, tabs.height() / 2); };
+
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, centre(1));
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, centre(1));
+    // A press on one tab released over another selects nothing.
+    QTest::mousePress(&tabs, Qt::LeftButton, {}, centre(2));
+    QTest::mouseRelease(&tabs, Qt::LeftButton, {}, centre(0));
+    QCOMPARE(tabs.currentIndex(), 1);
+    QTest::keyClick(&tabs, Qt::Key_Right);
+    QTest::keyClick(&tabs, Qt::Key_Right);
+    QCOMPARE(tabs.currentIndex(), 2);
+    tabs.setCurrentIndex(5);
+    QCOMPARE(tabs.currentIndex(), 2);
+
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.at(0).first().toInt(), 1);
+    QCOMPARE(changed.at(1).first().toInt(), 2);
 }
 
 void SelectionControlsTest::navigationSignalsTheSelectedDestination_data()

@@ -55,10 +55,11 @@ StockMovement StockMovement::fromJson(const QJsonObject &json)
     movement.withdrawalSectorName = embeddedName(json, QLatin1String("withdrawal_sector"));
     movement.referenceId = optionalText(json.value(QLatin1String("reference_id")));
     movement.effectiveAt = effectiveInstantOf(json);
+    movement.reversedAt = instantOf(json.value(QLatin1String("reversed_at")));
     return movement;
 }
 
 bool StockMovement::isReversibleExit() const
 {
-    return !referenceId && origin != QLatin1String("sale");
+    return !referenceId && origin != QLatin1String("sale") && !reversedAt;
 }

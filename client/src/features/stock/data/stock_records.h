@@ -41,10 +41,13 @@ struct StockMovement
     // The record that generated the movement (a sale); none for internal movements.
     std::optional<QString> referenceId;
     QDateTime effectiveAt;
+    // Set once the movement was reversed; a movement is reversed at most once.
+    std::optional<QDateTime> reversedAt;
 
     // Rows come with the embedded product (name and pictures) and withdrawal sector (name).
     static StockMovement fromJson(const QJsonObject &json);
 
-    // Only internal exits can be reversed from the stock page: a sale's movements follow the sale.
+    // Only internal exits not reversed yet can be reversed from the stock page: a sale's
+    // movements follow the sale.
     bool isReversibleExit() const;
 };

@@ -88,6 +88,10 @@ void StockRecordsTest::onlyInternalExitsAreReversible()
                  .isReversibleExit());
     QVERIFY(!StockMovement::fromJson(parsed(R"({"id": "c", "reference_id": "s1"})"))
                  .isReversibleExit());
+    // Reversed once already: a second reversal could only be refused.
+    QVERIFY(!StockMovement::fromJson(
+                 parsed(R"({"id": "d", "reversed_at": "2025-03-05T13:00:00+00:00"})"))
+                 .isReversibleExit());
 }
 
 void StockRecordsTest::entryArgumentsHavePayablesOnlyWhenAsked()

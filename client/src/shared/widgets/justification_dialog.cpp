@@ -1,0 +1,40 @@
+#include "shared/widgets/justification_dialog.h"
+
+#include "shared/widgets/text_field.h"
+
+#include <QLineEdit>
+#include <QTimer>
+
+JustificationDialog::JustificationDialog(QWidget *context, const QString &title,
+                                         const QString &message, const QString &confirmText)
+    : MaterialDialog(context, title)
+{
+    setMessage(message);
+    m_reason = new TextField(QStringLiteral("Motivo (obrigatório)"));
+    setContent(m_reason);
+    addAction(QStringLiteral("Voltar"), QVariant());
+    m_confirm = addButton(confirmText, MaterialButton::Variant::Filled);
+    connect(m_confirm, &MaterialButton::clicked, this, &JustificationDialog::confirm);
+    connect(m_reason, &TextField::returnPressed, this, &JustificationDialog::confirm);
+    QTimer::singleShot(0, m_reason, [field = m_reason] { field->lineEdit()->setFocus(); });
+}
+
+void JustificationDialog::confirm()
+{
+    const QString reason = m_reason->text().trimmed();
+    if (reason.isEmpty()) {
+        m_reason->lineEdit()->setFocus();
+        return;
+    }
+    done(reason);
+}
+
+QCoro::Task<std::optional<QString>> JustificationDialog::ask(QWidget *context, QString title,
+                                                             QString message, QString confirmText)
+{
+    auto *dialog = new JustificationDialog(context, title, message, confirmText);
+    const QVariant answer = co_await dialog->open();
+    if (!answer.isValid())
+        co_return std::nullopt;
+    co_return answer.toString();
+}
