@@ -156,6 +156,8 @@ add_library(vendimo_shared_widgets STATIC
     ${VENDIMO_UI_ROOT}/src/shared/widgets/avatar_button.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/form_action.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/form_action.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/form_page_frame.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/form_page_frame.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/photo_field.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/photo_field.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/photo_thumbnail_source.cpp

@@ -16,13 +16,12 @@
 #include "shared/services/default_photo_picker.h"
 #include "shared/services/photo_uploader.h"
 #include "shared/utils/formats.h"
-#include "shared/widgets/app_bar.h"
 #include "shared/widgets/card.h"
 #include "shared/widgets/chip.h"
-#include "shared/widgets/circular_progress.h"
 #include "shared/widgets/dropdown_field.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/form_action.h"
+#include "shared/widgets/form_page_frame.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/material_button.h"
 #include "shared/widgets/material_dialog.h"
@@ -38,7 +37,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -138,28 +136,7 @@ ProductFormPage::ProductFormPage(SessionProvider &session, QString productId,
     , m_uploader(std::make_unique<PhotoUploader>(DefaultPhotoPicker::shared(),
                                                  SupabasePhotoStorage::shared()))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_appBar = new AppBar(
-        isEditing() ? QStringLiteral("Editar produto") : QStringLiteral("Novo produto"), this);
-    layout->addWidget(m_appBar);
-
-    auto *progress = new CircularProgress(this);
-    m_progress = progress;
-    layout->addWidget(progress, 1, Qt::AlignCenter);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_formArea = scroll;
-    auto *holder = new QWidget(scroll);
-    auto *holderLayout = new QHBoxLayout(holder);
-    holderLayout->setContentsMargins(16, 16, 16, 24);
-    holderLayout->addWidget(buildForm(), 1, Qt::AlignTop);
-    scroll->setWidget(holder);
-    scroll->hide();
-    layout->addWidget(scroll, 1);
+    m_frame = FormPageFrame::build(this, isEditing() ? QStringLiteral("Editar produto") : QStringLiteral("Novo produto"), buildForm());
 
     m_barcode->setText(initialBarcode);
     load();
@@ -378,8 +355,7 @@ QCoro::Task<void> ProductFormPage::load()
     showSuppliers();
     showPictures();
     m_loading = false;
-    m_progress->hide();
-    m_formArea->show();
+    m_frame.showForm();
     QTimer::singleShot(0, m_name, [field = m_name] { field->lineEdit()->setFocus(); });
     emit loaded();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/navigation/page.h"
+#include "shared/widgets/form_page_frame.h"
 
 #include <QList>
 #include <QSet>
@@ -52,7 +53,7 @@ public:
 
     bool isEditing() const { return !m_productId.isEmpty(); }
     bool isLoading() const { return m_loading; }
-    AppBar *appBar() const { return m_appBar; }
+    AppBar *appBar() const { return m_frame.appBar; }
     TextField *nameField() const { return m_name; }
     TextField *descriptionField() const { return m_description; }
     TextField *barcodeField() const { return m_barcode; }
@@ -111,9 +112,7 @@ private:
     bool m_loading = true;
     bool m_addingPicture = false;
 
-    AppBar *m_appBar = nullptr;
-    QWidget *m_progress = nullptr;
-    QWidget *m_formArea = nullptr;
+    FormPageFrame m_frame;
     TextField *m_name = nullptr;
     TextField *m_description = nullptr;
     TextField *m_barcode = nullptr;

@@ -7,10 +7,9 @@
 #include "features/stock/stock_product_picker.h"
 #include "shared/errors/map_error.h"
 #include "shared/utils/formats.h"
-#include "shared/widgets/app_bar.h"
 #include "shared/widgets/card.h"
-#include "shared/widgets/circular_progress.h"
 #include "shared/widgets/form_action.h"
+#include "shared/widgets/form_page_frame.h"
 #include "shared/widgets/material_button.h"
 #include "shared/widgets/status_message.h"
 #include "shared/widgets/text_field.h"
@@ -20,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,27 +43,7 @@ StockAdjustmentFormPage::StockAdjustmentFormPage(SessionProvider &session, QWidg
     : Page(parent)
     , m_session(session)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_appBar = new AppBar(QStringLiteral("Novo ajuste"), this);
-    layout->addWidget(m_appBar);
-
-    auto *progress = new CircularProgress(this);
-    m_progress = progress;
-    layout->addWidget(progress, 1, Qt::AlignCenter);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_formArea = scroll;
-    auto *holder = new QWidget(scroll);
-    auto *holderLayout = new QHBoxLayout(holder);
-    holderLayout->setContentsMargins(16, 16, 16, 24);
-    holderLayout->addWidget(buildForm(), 1, Qt::AlignTop);
-    scroll->setWidget(holder);
-    scroll->hide();
-    layout->addWidget(scroll, 1);
+    m_frame = FormPageFrame::build(this, QStringLiteral("Novo ajuste"), buildForm());
 
     load();
 }
@@ -140,8 +118,7 @@ QCoro::Task<void> StockAdjustmentFormPage::load()
         m_error->showMessage(mapError(std::current_exception()).message(), true);
     }
     m_loading = false;
-    m_progress->hide();
-    m_formArea->show();
+    m_frame.showForm();
     emit loaded();
 }
 

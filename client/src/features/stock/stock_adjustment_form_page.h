@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/navigation/page.h"
+#include "shared/widgets/form_page_frame.h"
 
 #include <QColor>
 
@@ -27,7 +28,7 @@ public:
     ~StockAdjustmentFormPage() override;
 
     bool isLoading() const { return m_loading; }
-    AppBar *appBar() const { return m_appBar; }
+    AppBar *appBar() const { return m_frame.appBar; }
     StockProductPicker *productPicker() const { return m_picker; }
     TextField *countField() const { return m_count; }
     TextField *justificationField() const { return m_justification; }
@@ -58,9 +59,7 @@ private:
     bool m_loading = true;
     QColor m_differenceTint;
 
-    AppBar *m_appBar = nullptr;
-    QWidget *m_progress = nullptr;
-    QWidget *m_formArea = nullptr;
+    FormPageFrame m_frame;
     StatusMessage *m_error = nullptr;
     StockProductPicker *m_picker = nullptr;
     TextField *m_count = nullptr;

@@ -10,10 +10,9 @@
 #include "shared/navigation/navigator.h"
 #include "shared/providers/session_provider.h"
 #include "shared/utils/formats.h"
-#include "shared/widgets/app_bar.h"
-#include "shared/widgets/circular_progress.h"
 #include "shared/widgets/dropdown_field.h"
 #include "shared/widgets/form_action.h"
+#include "shared/widgets/form_page_frame.h"
 #include "shared/widgets/material_button.h"
 #include "shared/widgets/material_switch.h"
 #include "shared/widgets/money_mask_input.h"
@@ -21,11 +20,9 @@
 #include "shared/widgets/text_field.h"
 #include "shared/widgets/text_label.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -45,26 +42,7 @@ StockEntryFormPage::StockEntryFormPage(SessionProvider &session, QString product
     , m_managePayable(session.hasPermission(QStringLiteral("manage_payable")))
     , m_requestId(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_appBar = new AppBar(QStringLiteral("Nova entrada"), this);
-    layout->addWidget(m_appBar);
-
-    m_progress = new CircularProgress(this);
-    layout->addWidget(m_progress, 1, Qt::AlignCenter);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_formArea = scroll;
-    auto *holder = new QWidget(scroll);
-    auto *holderLayout = new QHBoxLayout(holder);
-    holderLayout->setContentsMargins(16, 16, 16, 24);
-    holderLayout->addWidget(buildForm(), 1, Qt::AlignTop);
-    scroll->setWidget(holder);
-    scroll->hide();
-    layout->addWidget(scroll, 1);
+    m_frame = FormPageFrame::build(this, QStringLiteral("Nova entrada"), buildForm());
 
     // The stored choice first; a product chosen later brings its own.
     if (m_payable)
@@ -175,8 +153,7 @@ QCoro::Task<void> StockEntryFormPage::load(QString productId)
     m_supplier->setCurrentIndex(0);
     m_supplier->setVisible(!m_suppliers.isEmpty());
     m_loading = false;
-    m_progress->hide();
-    m_formArea->show();
+    m_frame.showForm();
     emit loaded();
 }
 

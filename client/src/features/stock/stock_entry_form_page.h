@@ -4,6 +4,7 @@
 #include "shared/models/catalog_registers.h"
 #include "shared/models/product.h"
 #include "shared/navigation/page.h"
+#include "shared/widgets/form_page_frame.h"
 
 #include <QDateTime>
 #include <QList>
@@ -44,7 +45,7 @@ public:
     // The same for every save of this form, so a repeated press never receives goods twice.
     QString requestId() const { return m_requestId; }
 
-    AppBar *appBar() const { return m_appBar; }
+    AppBar *appBar() const { return m_frame.appBar; }
     TextField *barcodeField() const;
     SearchableDropdownField *productField() const;
     TextField *quantityField() const { return m_quantity; }
@@ -91,9 +92,7 @@ private:
     bool m_termsSaved = false;
     bool m_productChosen = false;
 
-    AppBar *m_appBar = nullptr;
-    QWidget *m_progress = nullptr;
-    QWidget *m_formArea = nullptr;
+    FormPageFrame m_frame;
     StatusMessage *m_error = nullptr;
     StockProductPicker *m_picker = nullptr;
     TextField *m_quantity = nullptr;

@@ -8,18 +8,15 @@
 #include "shared/errors/map_error.h"
 #include "shared/models/catalog_registers.h"
 #include "shared/utils/formats.h"
-#include "shared/widgets/app_bar.h"
-#include "shared/widgets/circular_progress.h"
 #include "shared/widgets/dropdown_field.h"
 #include "shared/widgets/form_action.h"
+#include "shared/widgets/form_page_frame.h"
 #include "shared/widgets/material_button.h"
 #include "shared/widgets/status_message.h"
 #include "shared/widgets/text_field.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -59,27 +56,7 @@ StockExitFormPage::StockExitFormPage(SessionProvider &session, QString productId
     , m_session(session)
     , m_productId(std::move(productId))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_appBar = new AppBar(QStringLiteral("Nova saída"), this);
-    layout->addWidget(m_appBar);
-
-    auto *progress = new CircularProgress(this);
-    m_progress = progress;
-    layout->addWidget(progress, 1, Qt::AlignCenter);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_formArea = scroll;
-    auto *holder = new QWidget(scroll);
-    auto *holderLayout = new QHBoxLayout(holder);
-    holderLayout->setContentsMargins(16, 16, 16, 24);
-    holderLayout->addWidget(buildForm(), 1, Qt::AlignTop);
-    scroll->setWidget(holder);
-    scroll->hide();
-    layout->addWidget(scroll, 1);
+    m_frame = FormPageFrame::build(this, QStringLiteral("Nova saída"), buildForm());
 
     load();
 }
@@ -155,8 +132,7 @@ QCoro::Task<void> StockExitFormPage::load()
     if (!m_productId.isEmpty())
         m_picker->chooseById(m_productId);
     m_loading = false;
-    m_progress->hide();
-    m_formArea->show();
+    m_frame.showForm();
     emit loaded();
 }
 

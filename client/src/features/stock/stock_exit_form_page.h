@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/navigation/page.h"
+#include "shared/widgets/form_page_frame.h"
 
 #include <QList>
 
@@ -28,7 +29,7 @@ public:
     ~StockExitFormPage() override;
 
     bool isLoading() const { return m_loading; }
-    AppBar *appBar() const { return m_appBar; }
+    AppBar *appBar() const { return m_frame.appBar; }
     StockProductPicker *productPicker() const { return m_picker; }
     TextField *quantityField() const { return m_quantity; }
     DropdownField *sectorField() const { return m_sector; }
@@ -54,9 +55,7 @@ private:
     QList<Sector> m_sectors;
     bool m_loading = true;
 
-    AppBar *m_appBar = nullptr;
-    QWidget *m_progress = nullptr;
-    QWidget *m_formArea = nullptr;
+    FormPageFrame m_frame;
     StatusMessage *m_error = nullptr;
     StockProductPicker *m_picker = nullptr;
     TextField *m_quantity = nullptr;
