@@ -69,6 +69,8 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/auth/session_error_page.h
     ${VENDIMO_APP_ROOT}/src/features/auth/sign_up_page.cpp
     ${VENDIMO_APP_ROOT}/src/features/auth/sign_up_page.h
+    ${VENDIMO_APP_ROOT}/src/features/financial/data/financial_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/financial/data/financial_repository.h
     ${VENDIMO_APP_ROOT}/src/features/notifications/data/app_notification.cpp
     ${VENDIMO_APP_ROOT}/src/features/notifications/data/app_notification.h
     ${VENDIMO_APP_ROOT}/src/features/notifications/data/notifications_data.h
@@ -99,6 +101,12 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/promotions/promotion_texts.h
     ${VENDIMO_APP_ROOT}/src/features/promotions/promotions_page.cpp
     ${VENDIMO_APP_ROOT}/src/features/promotions/promotions_page.h
+    ${VENDIMO_APP_ROOT}/src/features/sales/data/sale_records.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sales/data/sale_records.h
+    ${VENDIMO_APP_ROOT}/src/features/sales/data/sales_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sales/data/sales_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/sales/sale_pricing.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sales/sale_pricing.h
     ${VENDIMO_APP_ROOT}/src/features/services/data/services_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/services/data/services_repository.h
     ${VENDIMO_APP_ROOT}/src/features/services/service_form_page.cpp
@@ -234,6 +242,8 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_app_test(stock_records_test tests/features/stock/data/stock_records_test.cpp)
     vendimo_app_test(stock_form_rules_test tests/features/stock/stock_form_rules_test.cpp)
     vendimo_app_test(stock_rows_test tests/features/stock/stock_rows_test.cpp)
+    vendimo_app_test(sale_records_test tests/features/sales/data/sale_records_test.cpp)
+    vendimo_app_test(sale_pricing_test tests/features/sales/sale_pricing_test.cpp)
     foreach(pictures vendimo_app_test update_gate_test main_shell_test session_error_page_test
                      tutorial_test promotion_dialog_test)
         vendimo_client_pictures(${pictures})

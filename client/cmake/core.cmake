@@ -20,6 +20,7 @@ add_library(vendimo_core STATIC
     src/shared/models/app_config.cpp
     src/shared/models/catalog_registers.cpp
     src/shared/models/catalog_values.cpp
+    src/shared/models/payment_method.cpp
     src/shared/models/product.cpp
     src/shared/models/promotion.cpp
     src/shared/models/service.cpp
@@ -111,4 +112,6 @@ vendimo_client_test(catalog_records_test
     SOURCES tests/shared/models/catalog_records_test.cpp LIBS vendimo_core)
 vendimo_client_test(promotion_rule_test
     SOURCES tests/shared/models/promotion_rule_test.cpp LIBS vendimo_core)
+vendimo_client_test(payment_method_test
+    SOURCES tests/shared/models/payment_method_test.cpp LIBS vendimo_core)
 vendimo_client_test(photo_paths_test SOURCES tests/shared/utils/photo_paths_test.cpp LIBS vendimo_core)

@@ -118,6 +118,11 @@ QString localInstantText(const QDateTime &instant)
     return instant.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
+QString utcInstantText(const QDateTime &instant)
+{
+    return instant.toUTC().toString(Qt::ISODateWithMs);
+}
+
 QString calendarDateText(const QDate &date)
 {
     return date.toString(QStringLiteral("yyyy-MM-dd"));

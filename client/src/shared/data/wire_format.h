@@ -36,6 +36,10 @@ QString firstString(const QJsonValue &object, std::initializer_list<const char *
 // backend reads it in the organization's zone, whatever the zone of this machine.
 QString localInstantText(const QDateTime &instant);
 
+// An instant as the backend's zoned parameters and filters take it: UTC ISO-8601 with
+// milliseconds ("2025-03-05T17:30:00.000Z").
+QString utcInstantText(const QDateTime &instant);
+
 // A calendar date as "yyyy-MM-dd", the year padded to four digits.
 QString calendarDateText(const QDate &date);
 

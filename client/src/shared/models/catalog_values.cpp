@@ -56,6 +56,22 @@ std::optional<double> optionalDouble(const QJsonValue &value)
     return asDouble(value);
 }
 
+std::optional<int> optionalInteger(const QJsonValue &value)
+{
+    const std::optional<double> number = optionalDouble(value);
+    if (!number)
+        return std::nullopt;
+    return static_cast<int>(std::clamp(std::trunc(*number), -2147483648.0, 2147483647.0));
+}
+
+double requiredNumber(const QJsonObject &row, QLatin1String key, const QString &record)
+{
+    const QJsonValue value = row.value(key);
+    if (!value.isDouble())
+        throw StateError(QStringLiteral("%1 sem %2 numérico.").arg(record, key));
+    return value.toDouble();
+}
+
 std::optional<QString> optionalText(const QJsonValue &value)
 {
     if (value.isUndefined() || value.isNull())

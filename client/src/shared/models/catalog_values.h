@@ -18,6 +18,13 @@ double asDouble(const QJsonValue &value);
 // A present value through asDouble; none when missing or null.
 std::optional<double> optionalDouble(const QJsonValue &value);
 
+// A whole number: a present value through asDouble, the fraction dropped; none when missing
+// or null.
+std::optional<int> optionalInteger(const QJsonValue &value);
+
+// A number the record cannot do without: a type error when it is missing or not a number.
+double requiredNumber(const QJsonObject &row, QLatin1String key, const QString &record);
+
 // Text or none when missing or null; other types give their text form.
 std::optional<QString> optionalText(const QJsonValue &value);
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -103,6 +104,43 @@ ExactDecimal ExactDecimal::shiftedRight(int places) const
     return ExactDecimal(m_digits, m_scale + places);
 }
 
+std::strong_ordering ExactDecimal::operator<=>(const ExactDecimal &other) const
+{
+    const WideInt difference = (*this - other).m_digits;
+    if (difference < 0)
+        return std::strong_ordering::less;
+    if (difference > 0)
+        return std::strong_ordering::greater;
+    return std::strong_ordering::equal;
+}
+
+bool ExactDecimal::operator==(const ExactDecimal &other) const
+{
+    return (*this <=> other) == std::strong_ordering::equal;
+}
+
+double ExactDecimal::toDouble() const
+{
+    // Through the decimal text, so the one rounding to binary is the correctly rounded parse.
+    const bool negative = m_digits < 0;
+    WideInt magnitude = negative ? -m_digits : m_digits;
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude > 0);
+    const auto scale = static_cast<size_t>(m_scale);
+    if (digits.size() <= scale)
+        digits.insert(0, scale - digits.size() + 1, '0');
+    if (scale > 0)
+        digits.insert(digits.size() - scale, 1, '.');
+    if (negative)
+        digits.insert(digits.begin(), '-');
+    double value = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return value;
+}
+
 qint64 ExactDecimal::roundedCents() const
 {
     return static_cast<qint64>(roundHalfAway(m_digits, m_scale - 2));
@@ -134,5 +172,15 @@ double discountedByPercent(double price, double percent)
         return roundToCents(price * (1.0 - percent / 100.0));
     const ExactDecimal kept = ExactDecimal::fromInteger(100) - *exactPercent;
     const ExactDecimal result = (*exactPrice * kept).shiftedRight(2);
+    return static_cast<double>(result.roundedCents()) / 100.0;
+}
+
+double percentOf(double amount, double percent)
+{
+    const std::optional<ExactDecimal> exactAmount = ExactDecimal::fromDouble(amount);
+    const std::optional<ExactDecimal> exactPercent = ExactDecimal::fromDouble(percent);
+    if (!exactAmount || !exactPercent)
+        return roundToCents(amount * percent / 100.0);
+    const ExactDecimal result = (*exactAmount * *exactPercent).shiftedRight(2);
     return static_cast<double>(result.roundedCents()) / 100.0;
 }

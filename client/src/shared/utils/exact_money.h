@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <compare>
 #include <optional>
 
 // Money arithmetic on the decimal values the numbers stand for. A double such as 10.1 is the
@@ -24,6 +25,12 @@ public:
     // This value divided by 10^places, exactly.
     ExactDecimal shiftedRight(int places) const;
 
+    std::strong_ordering operator<=>(const ExactDecimal &other) const;
+    bool operator==(const ExactDecimal &other) const;
+
+    // The nearest double, as reading the decimal's text would give.
+    double toDouble() const;
+
     // Whole cents, halves away from zero.
     qint64 roundedCents() const;
     // Whole cents of this value divided into `parts` equal shares (parts >= 1), halves away
@@ -43,3 +50,6 @@ double roundToCents(double reais);
 
 // `price` less `percent` per cent, rounded to cents as above.
 double discountedByPercent(double price, double percent);
+
+// `percent` per cent of `amount`, rounded to cents as above.
+double percentOf(double amount, double percent);

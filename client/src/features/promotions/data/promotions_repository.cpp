@@ -1,6 +1,7 @@
 #include "features/promotions/data/promotions_repository.h"
 
 #include "shared/data/postgrest_query.h"
+#include "shared/data/wire_format.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -11,7 +12,7 @@ QJsonValue instantParam(const std::optional<QDateTime> &instant)
 {
     if (!instant)
         return QJsonValue::Null;
-    return instant->toUTC().toString(Qt::ISODateWithMs);
+    return wire::utcInstantText(*instant);
 }
 
 } // namespace
