@@ -52,8 +52,10 @@ create trigger sales_touch_updated_at
     before update on public.sales
     for each row execute function app_private.touch_updated_at();
 
+-- Lines and installments are keyed by their position: the server returns an embedded array in the
+-- order of its primary key, and the receipt prints them in that order. Their ids stay unique.
 create table public.sale_items (
-    id uuid primary key default gen_random_uuid(),
+    id uuid not null default gen_random_uuid() constraint sale_items_id_key unique,
     organization_id uuid not null
         constraint sale_items_organization_id_fkey references public.organizations (id) on delete cascade,
     sale_id uuid not null constraint sale_items_sale_id_fkey references public.sales (id) on delete cascade,
@@ -76,7 +78,7 @@ create table public.sale_items (
         (line_type = 'product' and product_id is not null and service_id is null)
         or (line_type = 'service' and product_id is null)),
     constraint sale_items_discount_check check (discount >= 0 and discount <= unit_price * quantity),
-    constraint sale_items_sale_id_line_number_key unique (sale_id, line_number)
+    constraint sale_items_pkey primary key (sale_id, line_number)
 );
 
 create index sale_items_organization_id_idx on public.sale_items (organization_id);
@@ -85,7 +87,7 @@ create index sale_items_service_id_idx on public.sale_items (service_id);
 create index sale_items_stock_movement_id_idx on public.sale_items (stock_movement_id);
 
 create table public.sale_installments (
-    id uuid primary key default gen_random_uuid(),
+    id uuid not null default gen_random_uuid() constraint sale_installments_id_key unique,
     organization_id uuid not null
         constraint sale_installments_organization_id_fkey references public.organizations (id) on delete cascade,
     sale_id uuid not null
@@ -102,7 +104,7 @@ create table public.sale_installments (
     paid_at timestamptz,
     created_at timestamptz not null default now(),
     constraint sale_installments_number_check check (installment_number <= total_installments),
-    constraint sale_installments_sale_id_installment_number_key unique (sale_id, installment_number)
+    constraint sale_installments_pkey primary key (sale_id, installment_number)
 );
 
 create index sale_installments_organization_id_idx on public.sale_installments (organization_id);

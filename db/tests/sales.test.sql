@@ -3,7 +3,7 @@
 -- organizations' rows.
 begin;
 set local search_path = tap, public;
-select plan(80);
+select plan(82);
 
 insert into auth.users (id, email) values
     ('5a1e0000-0000-4000-8000-00000000000a', 'ana@sales.test'),
@@ -320,6 +320,11 @@ select results_eq(format($$select status, reversed_at is not null from financial
                          :'pending_id'),
     $$values ('canceled', true)$$, 'a pending income is cancelled with its sale');
 
+-- Lines and installments are keyed by their position: the server orders an embedded array by its
+-- primary key, and heap order changes as rows are updated.
+select col_is_pk('sale_items', array['sale_id', 'line_number'], 'sale lines are keyed by their cart position');
+select col_is_pk('sale_installments', array['sale_id', 'installment_number'],
+    'installments are keyed by their number');
 -- Lines and installments stay in order after their rows were updated (a cancellation, a deleted
 -- service).
 select from delete_service(:'installation');
