@@ -153,9 +153,9 @@ void DialogsTest::justificationNeedsAReason()
     auto *dialog = qobject_cast<JustificationDialog *>(ModalOverlay::topmost(m_window.get()));
     QVERIFY(dialog);
     QCOMPARE(dialog->reasonField()->label(), QStringLiteral("Motivo (obrigatório)"));
-    QTest::keyClicks(dialog->reasonField()->lineEdit(), typed);
+    QTest::keyClicks(dialog->reasonField()->editor(), typed);
     if (how == QLatin1String("enter"))
-        QTest::keyClick(dialog->reasonField()->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(dialog->reasonField()->editor(), Qt::Key_Return);
     else
         QTest::mouseClick(buttonNamed(dialog, how), Qt::LeftButton);
 
