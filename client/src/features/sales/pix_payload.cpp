@@ -13,7 +13,12 @@ constexpr int cityLimit = 15;
 bool outsidePayloadTable(QChar c)
 {
     switch (c.unicode()) {
-    case 0xC5: case 0xE5: case 0xD1: case 0xF1: case 0xDD: case 0xFD:
+    case 0xC5:
+    case 0xE5:
+    case 0xD1:
+    case 0xF1:
+    case 0xDD:
+    case 0xFD:
         return true;
     default:
         return false;
@@ -70,12 +75,12 @@ QString buildPixPayload(std::optional<double> amount, const QString &key, const 
 {
     using pix::tlv;
     // No point-of-initiation field (01): every code is the reusable static kind.
-    QString payload = tlv(QStringLiteral("00"), QStringLiteral("01"))
-                      + tlv(QStringLiteral("26"), tlv(QStringLiteral("00"),
-                                                      QStringLiteral("BR.GOV.BCB.PIX"))
-                                                      + tlv(QStringLiteral("01"), key.trimmed()))
-                      + tlv(QStringLiteral("52"), QStringLiteral("0000"))
-                      + tlv(QStringLiteral("53"), QStringLiteral("986"));
+    QString payload
+        = tlv(QStringLiteral("00"), QStringLiteral("01"))
+          + tlv(QStringLiteral("26"), tlv(QStringLiteral("00"), QStringLiteral("BR.GOV.BCB.PIX"))
+                                          + tlv(QStringLiteral("01"), key.trimmed()))
+          + tlv(QStringLiteral("52"), QStringLiteral("0000"))
+          + tlv(QStringLiteral("53"), QStringLiteral("986"));
     if (amount && *amount > 0)
         payload += tlv(QStringLiteral("54"), pix::formatAmount(*amount));
     payload += tlv(QStringLiteral("58"), QStringLiteral("BR"))
@@ -85,5 +90,6 @@ QString buildPixPayload(std::optional<double> amount, const QString &key, const 
                + tlv(QStringLiteral("62"), tlv(QStringLiteral("05"), QStringLiteral("***")));
     // The checksum covers its own id and length.
     payload += QStringLiteral("6304");
-    return payload + QStringLiteral("%1").arg(pix::crc16(payload), 4, 16, QLatin1Char('0')).toUpper();
+    return payload
+           + QStringLiteral("%1").arg(pix::crc16(payload), 4, 16, QLatin1Char('0')).toUpper();
 }

@@ -117,27 +117,26 @@ void PixPayloadTest::sanitizingKeepsWhatBankAppsAccept_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("limit");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("accents, within the limit") << QStringLiteral("Açaí do João Ltda") << 25
-                                               << QStringLiteral("Acai do Joao Ltda");
-    QTest::newRow("city cut to 15") << QStringLiteral("São José dos Campos") << 15
-                                    << QStringLiteral("Sao Jose dos Ca");
+    QTest::newRow("accents, within the limit")
+        << QStringLiteral("Açaí do João Ltda") << 25 << QStringLiteral("Acai do Joao Ltda");
+    QTest::newRow("city cut to 15")
+        << QStringLiteral("São José dos Campos") << 15 << QStringLiteral("Sao Jose dos Ca");
     QTest::newRow("every mapped letter")
         << QStringLiteral("ÀÁÂÃÄàáâãäÈÉÊËèéêëÌÍÎÏìíîïÒÓÔÕÖòóôõöÙÚÛÜùúûüÇç") << 100
         << QStringLiteral("AAAAAaaaaaEEEEeeeeIIIIiiiiOOOOOoooooUUUUuuuuCc");
-    QTest::newRow("unmapped letters are dropped") << QStringLiteral("Ñandú Åsa Ýpsilon ß") << 25
-                                                  << QStringLiteral("andu sa psilon");
-    QTest::newRow("decomposed accents") << QStringLiteral("Sa\u0303o Jose\u0301") << 15
-                                        << QStringLiteral("Sao Jose");
+    QTest::newRow("unmapped letters are dropped")
+        << QStringLiteral("Ñandú Åsa Ýpsilon ß") << 25 << QStringLiteral("andu sa psilon");
+    QTest::newRow("decomposed accents")
+        << QStringLiteral("Sa\u0303o Jose\u0301") << 15 << QStringLiteral("Sao Jose");
     QTest::newRow("only emoji") << QStringLiteral("🛒🛍️") << 25 << QString();
     QTest::newRow("control characters and no-break space")
         << QStringLiteral("Loja\tCentral\n\u00A0") << 25 << QStringLiteral("LojaCentral");
-    QTest::newRow("trimmed before the cut") << QStringLiteral("   Loja   ") << 3
-                                            << QStringLiteral("Loj");
-    QTest::newRow("blank at the cut stays")
-        << QStringLiteral("Mercadinho do Bairro Bom Preço") << 25
-        << QStringLiteral("Mercadinho do Bairro Bom ");
-    QTest::newRow("case and punctuation kept") << QStringLiteral("loja & Cia. ~{1}") << 25
-                                               << QStringLiteral("loja & Cia. ~{1}");
+    QTest::newRow("trimmed before the cut")
+        << QStringLiteral("   Loja   ") << 3 << QStringLiteral("Loj");
+    QTest::newRow("blank at the cut stays") << QStringLiteral("Mercadinho do Bairro Bom Preço")
+                                            << 25 << QStringLiteral("Mercadinho do Bairro Bom ");
+    QTest::newRow("case and punctuation kept")
+        << QStringLiteral("loja & Cia. ~{1}") << 25 << QStringLiteral("loja & Cia. ~{1}");
 }
 
 void PixPayloadTest::sanitizingKeepsWhatBankAppsAccept()
@@ -161,19 +160,19 @@ void PixPayloadTest::amountFieldOnlyForPositiveAmounts_data()
                                  << std::optional<QString>(QStringLiteral("1234.50"));
     QTest::newRow("no thousands separator")
         << std::optional<double>(1250000.0) << std::optional<QString>(QStringLiteral("1250000.00"));
-    QTest::newRow("sum of tenths") << std::optional<double>(0.1 + 0.2)
-                                   << std::optional<QString>(QStringLiteral("0.30"));
+    QTest::newRow("sum of tenths")
+        << std::optional<double>(0.1 + 0.2) << std::optional<QString>(QStringLiteral("0.30"));
     // 2.675 is 2.67499... in binary; the user's total reads 2,68.
-    QTest::newRow("half cent rounds up") << std::optional<double>(2.675)
-                                         << std::optional<QString>(QStringLiteral("2.68"));
+    QTest::newRow("half cent rounds up")
+        << std::optional<double>(2.675) << std::optional<QString>(QStringLiteral("2.68"));
 }
 
 void PixPayloadTest::amountFieldOnlyForPositiveAmounts()
 {
     QFETCH(std::optional<double>, amount);
     QFETCH(std::optional<QString>, expected);
-    const QString payload =
-        buildPixPayload(amount, exampleKey, QStringLiteral("SAO PAULO"), QStringLiteral("LOJA"));
+    const QString payload
+        = buildPixPayload(amount, exampleKey, QStringLiteral("SAO PAULO"), QStringLiteral("LOJA"));
     QCOMPARE(field(payload, QStringLiteral("54")), expected);
     QVERIFY(!readFields(payload).isEmpty());
 }
@@ -181,28 +180,27 @@ void PixPayloadTest::amountFieldOnlyForPositiveAmounts()
 void PixPayloadTest::keyIsTrimmedAndSizesTheAccountField()
 {
     const QString padded = QStringLiteral("  \t") + exampleKey + QStringLiteral(" \n");
-    const QString payload =
-        buildPixPayload(10.5, padded, QStringLiteral("SAO PAULO"), QStringLiteral("LOJA EXEMPLO"));
+    const QString payload = buildPixPayload(10.5, padded, QStringLiteral("SAO PAULO"),
+                                            QStringLiteral("LOJA EXEMPLO"));
     QCOMPARE(payload, buildPixPayload(10.5, exampleKey, QStringLiteral("SAO PAULO"),
                                       QStringLiteral("LOJA EXEMPLO")));
     const std::optional<QString> account = field(payload, QStringLiteral("26"));
     QVERIFY(account);
     QCOMPARE(account->size(), 58);
-    QCOMPARE(readFields(*account),
-             (Fields{{QStringLiteral("00"), QStringLiteral("BR.GOV.BCB.PIX")},
-                     {QStringLiteral("01"), exampleKey}}));
+    QCOMPARE(readFields(*account), (Fields{{QStringLiteral("00"), QStringLiteral("BR.GOV.BCB.PIX")},
+                                           {QStringLiteral("01"), exampleKey}}));
     // Inner blanks belong to the key: it is used as registered.
     const QString spaced = QStringLiteral("loja exemplo@mail.com");
-    QCOMPARE(readFields(*field(buildPixPayload({}, spaced, {}, {}), QStringLiteral("26"))).at(1)
-                 .second,
-             spaced);
+    QCOMPARE(
+        readFields(*field(buildPixPayload({}, spaced, {}, {}), QStringLiteral("26"))).at(1).second,
+        spaced);
 }
 
 void PixPayloadTest::namesAndCitiesAreSanitizedInThePayload()
 {
-    const QString payload = buildPixPayload(std::nullopt, exampleKey,
-                                            QStringLiteral("  São José dos Campos"),
-                                            QStringLiteral("Mercadinho do Bairro Bom Preço"));
+    const QString payload
+        = buildPixPayload(std::nullopt, exampleKey, QStringLiteral("  São José dos Campos"),
+                          QStringLiteral("Mercadinho do Bairro Bom Preço"));
     QCOMPARE(field(payload, QStringLiteral("59")), QStringLiteral("Mercadinho do Bairro Bom "));
     QCOMPARE(field(payload, QStringLiteral("60")), QStringLiteral("Sao Jose dos Ca"));
     const QStringList order = [&] {
@@ -211,10 +209,10 @@ void PixPayloadTest::namesAndCitiesAreSanitizedInThePayload()
             ids << id;
         return ids;
     }();
-    QCOMPARE(order, (QStringList{QStringLiteral("00"), QStringLiteral("26"), QStringLiteral("52"),
-                                 QStringLiteral("53"), QStringLiteral("58"), QStringLiteral("59"),
-                                 QStringLiteral("60"), QStringLiteral("62"),
-                                 QStringLiteral("63")}));
+    QCOMPARE(order,
+             (QStringList{QStringLiteral("00"), QStringLiteral("26"), QStringLiteral("52"),
+                          QStringLiteral("53"), QStringLiteral("58"), QStringLiteral("59"),
+                          QStringLiteral("60"), QStringLiteral("62"), QStringLiteral("63")}));
 }
 
 VENDIMO_TEST_MAIN(PixPayloadTest, QCoreApplication)
