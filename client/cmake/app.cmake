@@ -99,6 +99,8 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/promotions/promotion_texts.h
     ${VENDIMO_APP_ROOT}/src/features/promotions/promotions_page.cpp
     ${VENDIMO_APP_ROOT}/src/features/promotions/promotions_page.h
+    ${VENDIMO_APP_ROOT}/src/features/sales/pix_payload.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sales/pix_payload.h
     ${VENDIMO_APP_ROOT}/src/features/services/data/services_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/services/data/services_repository.h
     ${VENDIMO_APP_ROOT}/src/features/services/service_form_page.cpp
@@ -234,6 +236,7 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_app_test(stock_records_test tests/features/stock/data/stock_records_test.cpp)
     vendimo_app_test(stock_form_rules_test tests/features/stock/stock_form_rules_test.cpp)
     vendimo_app_test(stock_rows_test tests/features/stock/stock_rows_test.cpp)
+    vendimo_app_test(pix_payload_test tests/features/sales/pix_payload_test.cpp)
     foreach(pictures vendimo_app_test update_gate_test main_shell_test session_error_page_test
                      tutorial_test promotion_dialog_test)
         vendimo_client_pictures(${pictures})
