@@ -105,6 +105,8 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/sales/data/sale_records.h
     ${VENDIMO_APP_ROOT}/src/features/sales/data/sales_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/sales/data/sales_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/sales/pix_payload.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sales/pix_payload.h
     ${VENDIMO_APP_ROOT}/src/features/sales/sale_pricing.cpp
     ${VENDIMO_APP_ROOT}/src/features/sales/sale_pricing.h
     ${VENDIMO_APP_ROOT}/src/features/services/data/services_repository.cpp
@@ -244,6 +246,7 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_app_test(stock_rows_test tests/features/stock/stock_rows_test.cpp)
     vendimo_app_test(sale_records_test tests/features/sales/data/sale_records_test.cpp)
     vendimo_app_test(sale_pricing_test tests/features/sales/sale_pricing_test.cpp)
+    vendimo_app_test(pix_payload_test tests/features/sales/pix_payload_test.cpp)
     foreach(pictures vendimo_app_test update_gate_test main_shell_test session_error_page_test
                      tutorial_test promotion_dialog_test)
         vendimo_client_pictures(${pictures})

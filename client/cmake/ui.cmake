@@ -82,6 +82,8 @@ set(VENDIMO_UI_SOURCES
     ${VENDIMO_UI_ROOT}/src/shared/widgets/page_bar.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/picker_header.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/picker_header.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/pix_qr_view.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/pix_qr_view.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/popup_menu.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/popup_menu.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/radio_button.cpp
@@ -126,11 +128,15 @@ set(VENDIMO_UI_SOURCES
     ${VENDIMO_UI_ROOT}/src/shared/navigation/route_observer.h
 )
 
+# The PIX QR view draws its code with libqrencode; only its .cpp includes the header.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+
 add_library(vendimo_ui STATIC ${VENDIMO_UI_SOURCES})
 target_include_directories(vendimo_ui PUBLIC "${VENDIMO_UI_ROOT}/src")
 target_link_libraries(vendimo_ui
     PUBLIC Qt6::Widgets Qt6::Svg QCoro6::Core
-    PRIVATE vendimo_warnings)
+    PRIVATE PkgConfig::QRENCODE vendimo_warnings)
 target_precompile_headers(vendimo_ui PRIVATE
     <QtCore/QtCore>
     <QtGui/QPainter>
@@ -199,7 +205,9 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_ui_test(item_list_test tests/shared/widgets/item_list_test.cpp)
     vendimo_ui_test(dialogs_test tests/shared/widgets/dialogs_test.cpp)
     vendimo_ui_test(app_theme_test tests/app/theme/app_theme_test.cpp)
+    vendimo_ui_test(pix_qr_view_test tests/shared/widgets/pix_qr_view_test.cpp)
     vendimo_client_pictures(item_list_test)
+    vendimo_client_pictures(pix_qr_view_test)
 
     # The placeholders are compiled into these tests, as the program compiles them in.
     vendimo_client_test(photo_widgets_test

@@ -84,9 +84,11 @@ QWidget *StockAdjustmentFormPage::buildForm()
 
     // The kit's fields are single-line; longer texts scroll inside their field.
     m_justification = new TextField(QStringLiteral("Justificativa *"), form);
+    m_justification->setLineCount(2);
     m_justification->setPlaceholderText(QStringLiteral("Motivo do ajuste (obrigatório)"));
     column->addWidget(m_justification);
     m_note = new TextField(QStringLiteral("Observação"), form);
+    m_note->setLineCount(2);
     column->addWidget(m_note);
 
     m_save = new MaterialButton(MaterialButton::Variant::Filled, QStringLiteral("Registrar ajuste"),

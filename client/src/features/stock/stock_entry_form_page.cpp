@@ -98,6 +98,7 @@ QWidget *StockEntryFormPage::buildForm()
 
     // The kit's fields are single-line; a long note scrolls inside its field.
     m_note = new TextField(QStringLiteral("Observação"), form);
+    m_note->setLineCount(2);
     column->addWidget(m_note);
 
     if (m_managePayable) {

@@ -93,6 +93,7 @@ QWidget *StockExitFormPage::buildForm()
 
     // The kit's fields are single-line; a longer note scrolls inside its field.
     m_note = new TextField(QStringLiteral("Observação"), form);
+    m_note->setLineCount(2);
     column->addWidget(m_note);
 
     m_save = new MaterialButton(MaterialButton::Variant::Filled, QStringLiteral("Registrar saída"),

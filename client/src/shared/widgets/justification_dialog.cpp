@@ -2,7 +2,6 @@
 
 #include "shared/widgets/text_field.h"
 
-#include <QLineEdit>
 #include <QTimer>
 
 JustificationDialog::JustificationDialog(QWidget *context, const QString &title,
@@ -11,19 +10,20 @@ JustificationDialog::JustificationDialog(QWidget *context, const QString &title,
 {
     setMessage(message);
     m_reason = new TextField(QStringLiteral("Motivo (obrigatório)"));
+    m_reason->setLineCount(2);
     setContent(m_reason);
     addAction(QStringLiteral("Voltar"), QVariant());
     m_confirm = addButton(confirmText, MaterialButton::Variant::Filled);
     connect(m_confirm, &MaterialButton::clicked, this, &JustificationDialog::confirm);
     connect(m_reason, &TextField::returnPressed, this, &JustificationDialog::confirm);
-    QTimer::singleShot(0, m_reason, [field = m_reason] { field->lineEdit()->setFocus(); });
+    QTimer::singleShot(0, m_reason, [field = m_reason] { field->setFocus(); });
 }
 
 void JustificationDialog::confirm()
 {
     const QString reason = m_reason->text().trimmed();
     if (reason.isEmpty()) {
-        m_reason->lineEdit()->setFocus();
+        m_reason->setFocus();
         return;
     }
     done(reason);

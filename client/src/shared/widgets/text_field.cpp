@@ -8,11 +8,15 @@
 #include "shared/widgets/material_paint.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QVariantAnimation>
+#include <QtMath>
 
 namespace {
 
@@ -29,25 +33,13 @@ constexpr int editorTextInset = 2;
 
 TextField::TextField(const QString &label, QWidget *parent)
     : QWidget(parent)
-    , m_lineEdit(new QLineEdit(this))
     , m_labelAnimation(new QVariantAnimation(this))
     , m_label(label)
 {
     setAttribute(Qt::WA_Hover);
-    setFocusProxy(m_lineEdit);
     setCursor(Qt::IBeamCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-
-    m_lineEdit->setFrame(false);
-    m_lineEdit->setFont(AppTypography::font(TextStyle::BodyLarge));
-    m_lineEdit->setAttribute(Qt::WA_MacShowFocusRect, false);
-    // The field paints its own container; the editor only draws text and cursor.
-    QPalette palette = m_lineEdit->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, AppColors::onSurface);
-    palette.setColor(QPalette::Disabled, QPalette::Text, MaterialPaint::disabledContent());
-    m_lineEdit->setPalette(palette);
-    m_lineEdit->installEventFilter(this);
+    createLineEdit();
 
     m_labelAnimation->setDuration(150);
     m_labelAnimation->setEasingCurve(QEasingCurve::OutCubic);
@@ -58,12 +50,55 @@ TextField::TextField(const QString &label, QWidget *parent)
                 update();
             });
 
+    updateFloating(false);
+}
+
+void TextField::createLineEdit()
+{
+    m_lineEdit = new QLineEdit(this);
+    m_lineEdit->setFrame(false);
     connect(m_lineEdit, &QLineEdit::textChanged, this, &TextField::onTextChanged);
     connect(m_lineEdit, &QLineEdit::textEdited, this, &TextField::textEdited);
     connect(m_lineEdit, &QLineEdit::returnPressed, this, &TextField::returnPressed);
     connect(m_lineEdit, &QLineEdit::editingFinished, this, &TextField::editingFinished);
+    adoptEditor(m_lineEdit);
+}
 
-    updateFloating(false);
+void TextField::createPlainTextEdit()
+{
+    m_plainTextEdit = new QPlainTextEdit(this);
+    m_plainTextEdit->setFrameShape(QFrame::NoFrame);
+    m_plainTextEdit->setTabChangesFocus(true);
+    m_plainTextEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The field is only a few lines high: a scroll bar would take the room of the text, and
+    // the wheel and the cursor still scroll.
+    m_plainTextEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_plainTextEdit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Without the document's margin the first line starts where the one-line editor's text does.
+    m_plainTextEdit->document()->setDocumentMargin(0);
+    connect(m_plainTextEdit, &QPlainTextEdit::textChanged, this, [this] {
+        const QString current = text();
+        onTextChanged(current);
+        if (!m_settingText)
+            emit textEdited(current);
+    });
+    adoptEditor(m_plainTextEdit);
+}
+
+void TextField::adoptEditor(QWidget *editor)
+{
+    editor->setFont(AppTypography::font(m_dense ? TextStyle::BodyMedium : TextStyle::BodyLarge));
+    editor->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // The field paints its own container; the editor only draws text and cursor.
+    QPalette palette = editor->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, AppColors::onSurface);
+    palette.setColor(QPalette::Disabled, QPalette::Text, MaterialPaint::disabledContent());
+    editor->setPalette(palette);
+    editor->installEventFilter(this);
+    setFocusProxy(editor);
+    m_editor = editor;
+    editor->show();
 }
 
 QLineEdit *TextField::lineEdit() const
@@ -71,14 +106,74 @@ QLineEdit *TextField::lineEdit() const
     return m_lineEdit;
 }
 
+QPlainTextEdit *TextField::plainTextEdit() const
+{
+    return m_plainTextEdit;
+}
+
+QWidget *TextField::editor() const
+{
+    return m_editor;
+}
+
+void TextField::setLineCount(int lines)
+{
+    lines = qMax(1, lines);
+    if (lines == m_lineCount)
+        return;
+    const bool wasMultiLine = m_lineCount > 1;
+    m_lineCount = lines;
+    if (wasMultiLine != (lines > 1)) {
+        const QString current = text();
+        const bool readOnly = isReadOnly();
+        const bool hadFocus = m_editor->hasFocus();
+        setPasswordMode(false);
+        QWidget *old = m_editor;
+        old->removeEventFilter(this);
+        m_editor = nullptr;
+        m_lineEdit = nullptr;
+        m_plainTextEdit = nullptr;
+        if (lines > 1)
+            createPlainTextEdit();
+        else
+            createLineEdit();
+        delete old;
+        const QSignalBlocker blocker(this);
+        setText(current);
+        setReadOnly(readOnly);
+        if (m_choiceMode)
+            setChoiceMode(true);
+        if (hadFocus)
+            m_editor->setFocus();
+    }
+    updateFloating(false);
+    updateGeometry();
+    layoutChildren();
+    update();
+}
+
+int TextField::lineCount() const
+{
+    return m_lineCount;
+}
+
 QString TextField::text() const
 {
-    return m_lineEdit->text();
+    return m_lineEdit ? m_lineEdit->text() : m_plainTextEdit->toPlainText();
 }
 
 void TextField::setText(const QString &text)
 {
-    m_lineEdit->setText(text);
+    if (m_lineEdit) {
+        m_lineEdit->setText(text);
+        return;
+    }
+    // Like QLineEdit, an unchanged text is no change (and keeps the cursor where it is).
+    if (text == m_plainTextEdit->toPlainText())
+        return;
+    m_settingText = true;
+    m_plainTextEdit->setPlainText(text);
+    m_settingText = false;
 }
 
 QString TextField::label() const
@@ -186,7 +281,7 @@ IconButton *TextField::addTrailingButton(const QString &iconName, const QString 
 
 void TextField::setPasswordMode(bool enabled)
 {
-    if (enabled == isPasswordMode())
+    if (enabled == isPasswordMode() || !m_lineEdit)
         return;
     if (enabled) {
         m_passwordToggle = addTrailingButton(QStringLiteral("visibility"),
@@ -211,7 +306,7 @@ bool TextField::isPasswordMode() const
 
 bool TextField::isPasswordVisible() const
 {
-    return m_lineEdit->echoMode() == QLineEdit::Normal;
+    return !m_lineEdit || m_lineEdit->echoMode() == QLineEdit::Normal;
 }
 
 void TextField::setPasswordVisible(bool visible)
@@ -230,19 +325,22 @@ void TextField::onPasswordToggled(bool visible)
 
 void TextField::setReadOnly(bool readOnly)
 {
-    m_lineEdit->setReadOnly(readOnly);
+    if (m_lineEdit)
+        m_lineEdit->setReadOnly(readOnly);
+    else
+        m_plainTextEdit->setReadOnly(readOnly);
     update();
 }
 
 bool TextField::isReadOnly() const
 {
-    return m_lineEdit->isReadOnly();
+    return m_lineEdit ? m_lineEdit->isReadOnly() : m_plainTextEdit->isReadOnly();
 }
 
 void TextField::setDense(bool dense)
 {
     m_dense = dense;
-    m_lineEdit->setFont(AppTypography::font(dense ? TextStyle::BodyMedium : TextStyle::BodyLarge));
+    m_editor->setFont(AppTypography::font(dense ? TextStyle::BodyMedium : TextStyle::BodyLarge));
     updateGeometry();
     layoutChildren();
     update();
@@ -256,9 +354,9 @@ bool TextField::isLabelFloating() const
 void TextField::setChoiceMode(bool enabled)
 {
     m_choiceMode = enabled;
-    m_lineEdit->setReadOnly(enabled);
-    m_lineEdit->setAttribute(Qt::WA_TransparentForMouseEvents, enabled);
-    m_lineEdit->setContextMenuPolicy(enabled ? Qt::NoContextMenu : Qt::DefaultContextMenu);
+    setReadOnly(enabled);
+    m_editor->setAttribute(Qt::WA_TransparentForMouseEvents, enabled);
+    m_editor->setContextMenuPolicy(enabled ? Qt::NoContextMenu : Qt::DefaultContextMenu);
     setCursor(enabled ? Qt::PointingHandCursor : Qt::IBeamCursor);
     update();
 }
@@ -286,14 +384,33 @@ bool TextField::showsFocus() const
 {
     if (m_activeLook)
         return true;
-    const bool focused = m_lineEdit->hasFocus()
+    const bool focused = m_editor->hasFocus()
                          || MaterialPaint::previewState(this) == MaterialPaint::PreviewState::Focused;
     return focused && (!isReadOnly() || m_choiceMode);
 }
 
-int TextField::fieldHeight() const
+int TextField::oneLineFieldHeight() const
 {
     return m_dense ? AppShapes::denseFieldHeight : AppShapes::fieldHeight;
+}
+
+int TextField::fieldHeight() const
+{
+    if (m_lineCount == 1)
+        return oneLineFieldHeight();
+    // The padding above the first line and below the last is the one-line field's.
+    return oneLineFieldHeight() - qRound(editorLineHeight()) + multiLineEditorHeight();
+}
+
+qreal TextField::editorLineHeight() const
+{
+    // The plain text layout stacks lines with their leading included.
+    return QFontMetricsF(m_editor->font()).lineSpacing();
+}
+
+int TextField::multiLineEditorHeight() const
+{
+    return qCeil(m_lineCount * editorLineHeight());
 }
 
 QSize TextField::sizeHint() const
@@ -335,8 +452,8 @@ void TextField::onTextChanged(const QString &text)
 
 void TextField::updateFloating(bool animate)
 {
-    const bool floating = m_label.isEmpty() || m_lineEdit->hasFocus() || showsFocus()
-                          || !m_lineEdit->text().isEmpty();
+    const bool floating = m_label.isEmpty() || m_editor->hasFocus() || showsFocus()
+                          || !text().isEmpty();
     updatePlaceholder();
     if (floating == m_floating && m_labelAnimation->state() == QAbstractAnimation::Stopped) {
         m_labelProgress = floating ? 1.0 : 0.0;
@@ -361,22 +478,39 @@ void TextField::updatePlaceholder()
 {
     // Placeholder and resting label would overlap: the placeholder only shows once the label
     // has moved up.
-    const bool show = m_label.isEmpty() || showsFocus();
-    m_lineEdit->setPlaceholderText(show ? m_placeholder : QString());
+    const QString shown = m_label.isEmpty() || showsFocus() ? m_placeholder : QString();
+    if (m_lineEdit)
+        m_lineEdit->setPlaceholderText(shown);
+    else
+        m_plainTextEdit->setPlaceholderText(shown);
+}
+
+qreal TextField::firstLineCenterY() const
+{
+    return fieldRect().top() + oneLineFieldHeight() / 2.0;
 }
 
 void TextField::layoutChildren()
 {
+    if (!m_editor)
+        return;
     const QRectF field = fieldRect();
+    const qreal lineCenter = firstLineCenterY();
     int right = width() - 4;
     for (auto it = m_trailingButtons.crbegin(); it != m_trailingButtons.crend(); ++it) {
         IconButton *button = *it;
         const QSize size = button->sizeHint();
         right -= size.width();
-        button->setGeometry(right, qRound(field.center().y() - size.height() / 2.0), size.width(),
+        button->setGeometry(right, qRound(lineCenter - size.height() / 2.0), size.width(),
                             size.height());
     }
     int left = contentLeft();
+    if (m_plainTextEdit) {
+        const int top = qRound(field.top() + (oneLineFieldHeight() - editorLineHeight()) / 2.0);
+        m_plainTextEdit->setGeometry(left, top, qMax(0, width() - trailingWidth() - left),
+                                     multiLineEditorHeight());
+        return;
+    }
     const bool affixesShown = m_labelProgress > 0.99;
     if (affixesShown && !m_prefixText.isEmpty())
         left += m_lineEdit->fontMetrics().horizontalAdvance(m_prefixText);
@@ -385,7 +519,7 @@ void TextField::layoutChildren()
         editorRight -= m_lineEdit->fontMetrics().horizontalAdvance(m_suffixText) + 4;
     const int editorHeight = m_lineEdit->sizeHint().height();
     // QLineEdit keeps a fixed 2 px margin before its text; shift it so text and label align.
-    m_lineEdit->setGeometry(left - editorTextInset, qRound(field.center().y() - editorHeight / 2.0),
+    m_lineEdit->setGeometry(left - editorTextInset, qRound(lineCenter - editorHeight / 2.0),
                             qMax(0, editorRight - left + editorTextInset), editorHeight);
 }
 
@@ -398,7 +532,7 @@ void TextField::resizeEvent(QResizeEvent *event)
 void TextField::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        m_lineEdit->setFocus(Qt::MouseFocusReason);
+        m_editor->setFocus(Qt::MouseFocusReason);
     QWidget::mousePressEvent(event);
 }
 
@@ -421,10 +555,23 @@ void TextField::changeEvent(QEvent *event)
 
 bool TextField::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_lineEdit
-        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    if (watched != m_editor || !m_editor)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         updateFloating(true);
         update();
+        if (m_plainTextEdit && event->type() == QEvent::FocusOut)
+            emit editingFinished();
+    }
+    if (m_plainTextEdit && event->type() == QEvent::KeyPress) {
+        // Enter keeps meaning "done" as in a one-line field; Shift+Enter breaks the line.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && !(key->modifiers() & Qt::ShiftModifier)) {
+            emit returnPressed();
+            emit editingFinished();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -446,7 +593,7 @@ void TextField::paintEvent(QPaintEvent *)
     const bool focused = showsFocus();
     const bool hovered = MaterialPaint::interaction(this, false, false).hovered;
     const QRectF field = fieldRect();
-    const QFont restFont = m_lineEdit->font();
+    const QFont restFont = m_editor->font();
     const QFontMetricsF restMetrics(restFont);
 
     QColor outlineColor = QColor(AppColors::outline);
@@ -468,7 +615,9 @@ void TextField::paintEvent(QPaintEvent *)
     const qreal restX = contentLeft();
     const qreal floatX = horizontalPadding;
     const qreal labelX = restX + (floatX - restX) * m_labelProgress;
-    const qreal labelCenterY = field.center().y() + (field.top() - field.center().y()) * m_labelProgress;
+    // At rest the label sits on the first line, where the one-line field's text sits.
+    const qreal restY = firstLineCenterY();
+    const qreal labelCenterY = restY + (field.top() - restY) * m_labelProgress;
     const qreal labelWidth = restMetrics.horizontalAdvance(m_label) * scale;
 
     painter.save();
@@ -484,7 +633,7 @@ void TextField::paintEvent(QPaintEvent *)
     painter.restore();
 
     if (!m_leadingIconName.isEmpty()) {
-        const QRectF iconRect(12, field.center().y() - leadingIconSize / 2.0, leadingIconSize,
+        const QRectF iconRect(12, restY - leadingIconSize / 2.0, leadingIconSize,
                               leadingIconSize);
         MaterialIcon::paint(painter, iconRect, m_leadingIconName,
                             enabled ? QColor(AppColors::onSurfaceVariant)
@@ -493,18 +642,19 @@ void TextField::paintEvent(QPaintEvent *)
 
     const QColor affixColor = enabled ? QColor(AppColors::onSurfaceVariant)
                                       : MaterialPaint::disabledContent();
-    if (m_labelProgress > 0.99) {
+    if (m_lineEdit && m_labelProgress > 0.99) {
         painter.setFont(restFont);
         painter.setPen(affixColor);
-        const QRect editor = m_lineEdit->geometry();
+        const QRect editorRect = m_lineEdit->geometry();
         if (!m_prefixText.isEmpty()) {
             const int w = m_lineEdit->fontMetrics().horizontalAdvance(m_prefixText);
-            painter.drawText(QRect(editor.left() + editorTextInset - w, editor.top(), w, editor.height()),
+            painter.drawText(QRect(editorRect.left() + editorTextInset - w, editorRect.top(), w,
+                                   editorRect.height()),
                              Qt::AlignVCenter | Qt::AlignLeft, m_prefixText);
         }
         if (!m_suffixText.isEmpty()) {
             const int w = m_lineEdit->fontMetrics().horizontalAdvance(m_suffixText);
-            painter.drawText(QRect(editor.right() + 4, editor.top(), w + 1, editor.height()),
+            painter.drawText(QRect(editorRect.right() + 4, editorRect.top(), w + 1, editorRect.height()),
                              Qt::AlignVCenter | Qt::AlignLeft, m_suffixText);
         }
     }

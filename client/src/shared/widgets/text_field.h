@@ -4,11 +4,13 @@
 
 class IconButton;
 class QLineEdit;
+class QPlainTextEdit;
 class QVariantAnimation;
 
 // A Material 3 outlined text field: floating label, placeholder, helper or error text below,
 // prefix and suffix texts, a leading icon, trailing icon buttons, a password visibility toggle
-// and a read-only mode. The editor itself is a QLineEdit, reachable for validators and masks.
+// and a read-only mode. The editor itself is a QLineEdit, reachable for validators and masks,
+// or a QPlainTextEdit once the field shows more than one line.
 class TextField : public QWidget
 {
     Q_OBJECT
@@ -16,7 +18,18 @@ class TextField : public QWidget
 public:
     explicit TextField(const QString &label = {}, QWidget *parent = nullptr);
 
+    // The one-line editor; null while the field shows more lines.
     QLineEdit *lineEdit() const;
+    // The multi-line editor; null while the field shows one line.
+    QPlainTextEdit *plainTextEdit() const;
+    // Whichever of the two takes the typing.
+    QWidget *editor() const;
+
+    // Lines shown at once (1 by default). With more, the field grows to fit them, wraps words
+    // and scrolls past them; Tab still moves to the next field, Enter still emits returnPressed
+    // and Shift+Enter breaks the line. Password mode, prefix and suffix are one-line features.
+    void setLineCount(int lines);
+    int lineCount() const;
 
     QString text() const;
     void setText(const QString &text);
@@ -90,6 +103,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void createLineEdit();
+    void createPlainTextEdit();
+    void adoptEditor(QWidget *editor);
     void onTextChanged(const QString &text);
     void onPasswordToggled(bool visible);
     void updateFloating(bool animate);
@@ -97,12 +113,18 @@ private:
     void layoutChildren();
     QRectF fieldRect() const;
     int fieldHeight() const;
+    qreal firstLineCenterY() const;
+    int oneLineFieldHeight() const;
+    qreal editorLineHeight() const;
+    int multiLineEditorHeight() const;
     int contentLeft() const;
     int trailingWidth() const;
     QColor accentColor() const;
     bool showsFocus() const;
 
     QLineEdit *m_lineEdit = nullptr;
+    QPlainTextEdit *m_plainTextEdit = nullptr;
+    QWidget *m_editor = nullptr;
     QVariantAnimation *m_labelAnimation = nullptr;
     IconButton *m_passwordToggle = nullptr;
     QList<IconButton *> m_trailingButtons;
@@ -118,4 +140,7 @@ private:
     bool m_dense = false;
     bool m_activeLook = false;
     bool m_choiceMode = false;
+    // setText is running: the change is not the person's edit.
+    bool m_settingText = false;
+    int m_lineCount = 1;
 };

@@ -355,7 +355,7 @@ void StockPageTest::reversalsAskAReasonAndReload()
     clickRowAction(entries, entryId);
     dialog = openDialog(&navigator);
     QVERIFY(dialog);
-    QTest::keyClicks(dialog->reasonField()->lineEdit(), QStringLiteral("Nota em dobro"));
+    QTest::keyClicks(dialog->reasonField()->editor(), QStringLiteral("Nota em dobro"));
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     QVERIFY(waitForLoad(loads, StockPage::Entries));
     QCOMPARE(testsupport::shownMessage(navigator.window()),
@@ -372,7 +372,7 @@ void StockPageTest::reversalsAskAReasonAndReload()
     QVERIFY(dialog);
     QCOMPARE(dialog->title(), QStringLiteral("Estornar saída"));
     QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Estornar"));
-    QTest::keyClicks(dialog->reasonField()->lineEdit(), QStringLiteral("Setor errado"));
+    QTest::keyClicks(dialog->reasonField()->editor(), QStringLiteral("Setor errado"));
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     QVERIFY(waitForLoad(loads, StockPage::Exits));
     // After the entry's message has had its time.
@@ -397,7 +397,7 @@ void StockPageTest::refusedReversalShowsTheMessageWithoutReloading()
     clickRowAction(page->list(StockPage::Entries), entryId);
     JustificationDialog *dialog = openDialog(&navigator);
     QVERIFY(dialog);
-    QTest::keyClicks(dialog->reasonField()->lineEdit(), QStringLiteral("Duplicada"));
+    QTest::keyClicks(dialog->reasonField()->editor(), QStringLiteral("Duplicada"));
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     QTRY_VERIFY(!testsupport::shownMessage(navigator.window()).isEmpty());
     const QString expected = testsupport::failureOf(

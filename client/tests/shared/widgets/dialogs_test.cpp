@@ -138,6 +138,9 @@ void DialogsTest::justificationNeedsAReason_data()
                                     << std::optional<QString>(QStringLiteral("errado"));
     QTest::newRow("back") << QStringLiteral("errado") << QStringLiteral("Voltar") << true
                           << std::optional<QString>();
+    // Shift+Enter breaks the line instead of confirming; Enter then confirms both lines.
+    QTest::newRow("two lines") << QStringLiteral("nota") << QStringLiteral("shift-enter") << true
+                               << std::optional<QString>(QStringLiteral("nota\nem dobro"));
 }
 
 void DialogsTest::justificationNeedsAReason()
@@ -153,11 +156,18 @@ void DialogsTest::justificationNeedsAReason()
     auto *dialog = qobject_cast<JustificationDialog *>(ModalOverlay::topmost(m_window.get()));
     QVERIFY(dialog);
     QCOMPARE(dialog->reasonField()->label(), QStringLiteral("Motivo (obrigatório)"));
-    QTest::keyClicks(dialog->reasonField()->lineEdit(), typed);
-    if (how == QLatin1String("enter"))
-        QTest::keyClick(dialog->reasonField()->lineEdit(), Qt::Key_Return);
-    else
+    QWidget *editor = dialog->reasonField()->editor();
+    QTest::keyClicks(editor, typed);
+    if (how == QLatin1String("shift-enter")) {
+        QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+        QVERIFY(!result.isReady());
+        QTest::keyClicks(editor, QStringLiteral("em dobro"));
+        QTest::keyClick(editor, Qt::Key_Return);
+    } else if (how == QLatin1String("enter")) {
+        QTest::keyClick(editor, Qt::Key_Return);
+    } else {
         QTest::mouseClick(buttonNamed(dialog, how), Qt::LeftButton);
+    }
 
     if (!closes) {
         QTest::qWait(50);
