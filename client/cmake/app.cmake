@@ -283,6 +283,8 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_client_pictures(products_pages_test BACKEND)
     vendimo_client_pictures(settings_hub_test BACKEND)
     vendimo_app_backend_test(services_test tests/features/services/services_test.cpp)
+    vendimo_app_backend_test(sales_repository_test
+                             tests/features/sales/data/sales_repository_test.cpp)
     vendimo_app_backend_test(stock_repository_test
                              tests/features/stock/data/stock_repository_test.cpp)
     vendimo_client_pictures(services_test BACKEND)

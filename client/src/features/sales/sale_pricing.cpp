@@ -189,6 +189,23 @@ void editLineDiscount(CartLine &line, const QString &typed)
     line.discount = *value < 0 ? 0.0 : *value;
 }
 
+QList<SaleItemInput> itemInputs(const QList<CartLine> &cart)
+{
+    QList<SaleItemInput> inputs;
+    inputs.reserve(cart.size());
+    for (const CartLine &line : cart) {
+        SaleItemInput input;
+        if (line.service)
+            input.serviceId = line.service->id;
+        else if (line.product)
+            input.productId = line.product->id;
+        input.quantity = line.quantity;
+        input.discount = line.discount;
+        inputs.append(input);
+    }
+    return inputs;
+}
+
 double grossTotal(const QList<CartLine> &cart)
 {
     return lineAmountSum(cart, false);

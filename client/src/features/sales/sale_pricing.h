@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/sales/data/sale_records.h"
 #include "shared/models/payment_method.h"
 #include "shared/models/product.h"
 #include "shared/models/promotion.h"
@@ -75,6 +76,10 @@ QString addOneHint(const CartLine &line);
 void changeQuantity(QList<CartLine> &cart, qsizetype index, int step);
 // A typed pt-BR amount: negative is stored as 0, empty or unreadable leaves the discount.
 void editLineDiscount(CartLine &line, const QString &typed);
+
+// The lines as the backend takes them, in cart order: no price, which the backend sets by the
+// same rule.
+QList<SaleItemInput> itemInputs(const QList<CartLine> &cart);
 
 // Sum of unit price × quantity.
 double grossTotal(const QList<CartLine> &cart);

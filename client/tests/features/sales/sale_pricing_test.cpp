@@ -383,6 +383,17 @@ void SalePricingTest::addingProductsRespectsTheStock()
     addService(cart, service("v", "Corte", 30));
     QCOMPARE(cart.size(), 2);
     QCOMPARE(cart[1].quantity, 2.0);
+
+    // What the backend receives: one identifier per line, in cart order.
+    cart[0].discount = 1.5;
+    const QList<SaleItemInput> inputs = itemInputs(cart);
+    QCOMPARE(inputs.size(), 2);
+    QCOMPARE(inputs[0].productId, QStringLiteral("p"));
+    QVERIFY(!inputs[0].serviceId);
+    QCOMPARE(inputs[0].discount, 1.5);
+    QCOMPARE(inputs[1].serviceId, QStringLiteral("v"));
+    QVERIFY(!inputs[1].productId);
+    QCOMPARE(inputs[1].quantity, 2.0);
 }
 
 void SalePricingTest::quantityStepsStopAtTheStockAndRemoveEmptyLines()
