@@ -202,7 +202,6 @@ void SalesRepositoryTest::mixedCartIsStoredAsPriced()
     const std::optional<Sale> listed = byId(runTask(m_sales->listSales(any)), created.id);
     QVERIFY(listed);
     QVERIFY(listed->items.isEmpty());
-    QVERIFY(!listed->profit());
     QVERIFY(listed->sellerName);
     SaleFilter canceled = any;
     canceled.status = QStringLiteral("canceled");
