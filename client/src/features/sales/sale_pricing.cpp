@@ -11,7 +11,7 @@ namespace sale_pricing {
 
 namespace {
 
-const QString pendingCode = QStringLiteral("pending");
+constexpr QLatin1String pendingCode("pending");
 
 // Unit price × quantity, less the discount when asked, on the decimal values; none when a
 // value is beyond any amount of money, and the caller then takes the binary result.
