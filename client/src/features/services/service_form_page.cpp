@@ -28,12 +28,6 @@ namespace {
 
 const QString placeholder = QStringLiteral("assets/placeholders/placeholder_servico.png");
 
-std::optional<QString> trimmedOrNone(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-}
-
 QColor profitColor(double value)
 {
     return QColor(value < 0 ? AppColors::error : AppColors::onSurfaceVariant);

@@ -174,9 +174,7 @@ QCoro::Task<void> StockAdjustmentFormPage::save()
     const QString productId = m_picker->product() ? m_picker->product()->id : QString();
     const double counted = readQuantity(m_count->text());
     const QString justification = m_justification->text().trimmed();
-    const QString note = m_note->text().trimmed();
-    const std::optional<QString> notes
-        = note.isEmpty() ? std::nullopt : std::optional<QString>(note);
+    const std::optional<QString> notes = trimmedOrNone(m_note->text());
     FormAction::Work work = [productId, counted, justification, notes] {
         return createAdjustment(productId, counted, justification, notes);
     };

@@ -267,9 +267,7 @@ StockEntryInput StockEntryFormPage::input() const
     if (!supplier.isEmpty())
         entry.supplierId = supplier;
     entry.effectiveAt = effectiveAt();
-    const QString note = m_note->text().trimmed();
-    if (!note.isEmpty())
-        entry.notes = note;
+    entry.notes = trimmedOrNone(m_note->text());
     entry.requestId = m_requestId;
     return entry;
 }

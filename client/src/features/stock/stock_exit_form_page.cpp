@@ -169,9 +169,7 @@ QCoro::Task<void> StockExitFormPage::save()
     input.quantity = readQuantity(m_quantity->text());
     input.withdrawalSectorId = m_sector->currentData().toString();
     input.effectiveAt = m_effective->instant();
-    const QString note = m_note->text().trimmed();
-    if (!note.isEmpty())
-        input.notes = note;
+    input.notes = trimmedOrNone(m_note->text());
     FormAction::Work work = [input] {
         return createExit(input);
     };

@@ -2,6 +2,7 @@
 
 #include "shared/utils/asset_names.h"
 #include "shared/utils/documents.h"
+#include "shared/utils/formats.h"
 #include "shared/widgets/photo_field.h"
 #include "shared/widgets/text_field.h"
 
@@ -20,12 +21,6 @@ TextField *makeField(const QString &label, int maxLength, Qt::InputMethodHints h
     field->lineEdit()->setMaxLength(maxLength);
     field->lineEdit()->setInputMethodHints(hints);
     return field;
-}
-
-std::optional<QString> optionalText(const TextField *field)
-{
-    const QString text = field->text().trimmed();
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
 } // namespace
@@ -121,12 +116,12 @@ SupplierFormData SupplierDialog::formData() const
 {
     SupplierFormData result;
     result.fields.name = m_name->text().trimmed();
-    result.fields.tradeName = optionalText(m_tradeName);
+    result.fields.tradeName = trimmedOrNone(m_tradeName->text());
     result.fields.document = sanitizeDocument(m_document->text());
-    result.fields.phone = optionalText(m_phone);
-    result.fields.email = optionalText(m_email);
-    result.fields.address = optionalText(m_address);
-    result.fields.notes = optionalText(m_notes);
+    result.fields.phone = trimmedOrNone(m_phone->text());
+    result.fields.email = trimmedOrNone(m_email->text());
+    result.fields.address = trimmedOrNone(m_address->text());
+    result.fields.notes = trimmedOrNone(m_notes->text());
     result.photoPath = m_photoPath;
     return result;
 }

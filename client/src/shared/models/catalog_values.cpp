@@ -91,6 +91,16 @@ std::optional<QDateTime> instantOf(const QJsonValue &value)
     return instant;
 }
 
+QDateTime instantOrNow(const QJsonValue &value)
+{
+    return instantOf(value).value_or(QDateTime::currentDateTime());
+}
+
+std::optional<QString> embeddedText(const QJsonObject &row, QLatin1String object, QLatin1String key)
+{
+    return optionalText(row.value(object).toObject().value(key));
+}
+
 QString requiredText(const QJsonObject &row, QLatin1String key, const QString &record)
 {
     const QJsonValue value = row.value(key);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +32,23 @@ std::optional<QString> optionalText(const QJsonValue &value);
 
 // An ISO-8601 instant; none when missing, null or unreadable.
 std::optional<QDateTime> instantOf(const QJsonValue &value);
+
+// An instant a list must show anyway: missing or unreadable reads as now rather than dropping
+// the row.
+QDateTime instantOrNow(const QJsonValue &value);
+
+// Every object of a JSON list through Record::fromJson; empty for anything but a list.
+template <typename Record> QList<Record> recordsOf(const QJsonValue &rows)
+{
+    QList<Record> records;
+    for (const QJsonValue &row : rows.toArray())
+        records.append(Record::fromJson(row.toObject()));
+    return records;
+}
+
+// The text at `key` of the embedded object `object` of a row; none when either is missing.
+std::optional<QString> embeddedText(const QJsonObject &row, QLatin1String object,
+                                    QLatin1String key);
 
 // A text the record cannot do without (an id): a type error when it is missing or not text.
 QString requiredText(const QJsonObject &row, QLatin1String key, const QString &record);

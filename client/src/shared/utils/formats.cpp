@@ -186,3 +186,9 @@ std::optional<double> parseMaskedMoney(const QString &text)
         return std::nullopt;
     return digits.toDouble() / 100;
 }
+
+std::optional<QString> trimmedOrNone(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+}

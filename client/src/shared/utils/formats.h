@@ -18,6 +18,9 @@ std::optional<double> parseDecimalPt(const QString &text);
 // A quantity as people type it in a form: "2,5" and "2.5" alike; -1 when it is not a number.
 double readQuantity(const QString &text);
 
+// A typed text without its surrounding blanks; none when nothing else is left.
+std::optional<QString> trimmedOrNone(const QString &text);
+
 // The money mask without currency sign: 123456 cents gives "1.234,56". The sign is dropped.
 QString maskCents(qint64 cents);
 QString moneyMaskFromValue(double value);

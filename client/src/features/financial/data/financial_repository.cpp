@@ -1,5 +1,7 @@
 #include "features/financial/data/financial_repository.h"
 
+#include "shared/models/catalog_values.h"
+
 FinancialRepository::FinancialRepository(SupabaseClient *client)
     : BaseRepository(client)
 {}
@@ -11,8 +13,5 @@ QCoro::Task<QList<PaymentMethod>> FinancialRepository::listPaymentMethods(bool o
     if (onlyActive)
         query.eq(QStringLiteral("active"), true);
     query.order(QStringLiteral("label"));
-    QList<PaymentMethod> methods;
-    for (const QJsonValue &row : co_await rows(std::move(query)))
-        methods.append(PaymentMethod::fromJson(row.toObject()));
-    co_return methods;
+    co_return recordsOf<PaymentMethod>(co_await rows(std::move(query)));
 }

@@ -5,30 +5,6 @@
 
 #include <QJsonArray>
 
-namespace {
-
-std::optional<QString> embeddedText(const QJsonObject &json, QLatin1String object,
-                                    QLatin1String key)
-{
-    return optionalText(json.value(object).toObject().value(key));
-}
-
-// A row whose instant is missing or unreadable is shown as happening now rather than dropped.
-QDateTime instantOrNow(const QJsonObject &json, QLatin1String key)
-{
-    return instantOf(json.value(key)).value_or(QDateTime::currentDateTime());
-}
-
-template <typename Record> QList<Record> recordsOf(const QJsonValue &list)
-{
-    QList<Record> records;
-    for (const QJsonValue &row : list.toArray())
-        records.append(Record::fromJson(row.toObject()));
-    return records;
-}
-
-} // namespace
-
 SaleItem SaleItem::fromJson(const QJsonObject &json)
 {
     SaleItem item;
@@ -59,7 +35,7 @@ SaleInstallment SaleInstallment::fromJson(const QJsonObject &json)
     installment.installmentNumber
         = optionalInteger(json.value(QLatin1String("installment_number"))).value_or(0);
     installment.amount = asDouble(json.value(QLatin1String("amount")));
-    installment.dueDate = instantOrNow(json, QLatin1String("due_date"));
+    installment.dueDate = instantOrNow(json.value(QLatin1String("due_date")));
     installment.status
         = optionalText(json.value(QLatin1String("status"))).value_or(QStringLiteral("pending"));
     return installment;
@@ -87,7 +63,7 @@ Sale Sale::fromJson(const QJsonObject &json)
         = optionalText(json.value(QLatin1String("status"))).value_or(QStringLiteral("completed"));
     sale.cancelJustification = optionalText(json.value(QLatin1String("cancel_justification")));
     sale.notes = optionalText(json.value(QLatin1String("notes")));
-    sale.soldAt = instantOrNow(json, QLatin1String("sold_at"));
+    sale.soldAt = instantOrNow(json.value(QLatin1String("sold_at")));
     sale.items = recordsOf<SaleItem>(json.value(QLatin1String("sale_items")));
     sale.discount = asDouble(json.value(QLatin1String("discount")));
     sale.grossTotal = asDouble(json.value(QLatin1String("gross_total")));

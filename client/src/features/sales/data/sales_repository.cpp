@@ -2,6 +2,8 @@
 
 #include "shared/data/wire_format.h"
 #include "shared/errors/backend_error.h"
+#include "shared/models/catalog_values.h"
+#include "shared/utils/formats.h"
 
 #include <QJsonArray>
 
@@ -14,12 +16,6 @@ const QString detailColumns = listColumns
                               + QStringLiteral(", sale_items(*, product:products(name), "
                                                "service:services(name)), sale_installments(*)");
 constexpr int listLimit = 200;
-
-QJsonValue trimmedOrNull(const std::optional<QString> &text)
-{
-    const QString trimmed = text.value_or(QString()).trimmed();
-    return trimmed.isEmpty() ? QJsonValue() : QJsonValue(trimmed);
-}
 
 QJsonObject itemJson(const SaleItemInput &item)
 {
@@ -42,15 +38,6 @@ QJsonValue dueDateOf(const SaleInput &input)
     return wire::utcInstantText(QDateTime(*input.dueDate, QTime(0, 0)));
 }
 
-template <typename Record> QList<Record> recordsOf(const QJsonArray &rows)
-{
-    QList<Record> records;
-    records.reserve(rows.size());
-    for (const QJsonValue &row : rows)
-        records.append(Record::fromJson(row.toObject()));
-    return records;
-}
-
 } // namespace
 
 namespace sales_params {
@@ -64,7 +51,7 @@ QJsonObject create(const SaleInput &input)
         {QStringLiteral("p_items"), items},
         {QStringLiteral("p_customer_id"), jsonOrNull(input.customerId)},
         {QStringLiteral("p_payment_method"), input.paymentMethod},
-        {QStringLiteral("p_notes"), trimmedOrNull(input.notes)},
+        {QStringLiteral("p_notes"), jsonOrNull(trimmedOrNone(input.notes.value_or(QString())))},
         {QStringLiteral("p_discount"), input.discount},
         {QStringLiteral("p_due_date"), dueDateOf(input)},
     };

@@ -2,22 +2,6 @@
 
 #include "shared/models/catalog_values.h"
 
-namespace {
-
-std::optional<QString> embeddedName(const QJsonObject &json, QLatin1String key)
-{
-    return optionalText(json.value(key).toObject().value(QLatin1String("name")));
-}
-
-// A row whose instant is missing or unreadable is shown as happening now rather than dropped.
-QDateTime effectiveInstantOf(const QJsonObject &json)
-{
-    return instantOf(json.value(QLatin1String("effective_at")))
-        .value_or(QDateTime::currentDateTime());
-}
-
-} // namespace
-
 StockEntry StockEntry::fromJson(const QJsonObject &json)
 {
     StockEntry entry;
@@ -25,15 +9,15 @@ StockEntry StockEntry::fromJson(const QJsonObject &json)
     const QJsonValue product = json.value(QLatin1String("product"));
     entry.productName = optionalText(product.toObject().value(QLatin1String("name")));
     entry.productCoverPath = coverPathOf(product);
-    entry.supplierName = embeddedName(json, QLatin1String("supplier"));
+    entry.supplierName = embeddedText(json, QLatin1String("supplier"), QLatin1String("name"));
     if (!entry.supplierName)
         entry.supplierName = optionalText(json.value(QLatin1String("supplier_name_snapshot")));
     entry.quantity = asDouble(json.value(QLatin1String("quantity")));
     entry.unitCost = asDouble(json.value(QLatin1String("unit_cost")));
     entry.totalCost = asDouble(json.value(QLatin1String("total_cost")));
-    entry.status =
-        optionalText(json.value(QLatin1String("status"))).value_or(QStringLiteral("active"));
-    entry.effectiveAt = effectiveInstantOf(json);
+    entry.status
+        = optionalText(json.value(QLatin1String("status"))).value_or(QStringLiteral("active"));
+    entry.effectiveAt = instantOrNow(json.value(QLatin1String("effective_at")));
     return entry;
 }
 
@@ -45,16 +29,18 @@ bool StockEntry::isActive() const
 StockMovement StockMovement::fromJson(const QJsonObject &json)
 {
     StockMovement movement;
-    movement.id = requiredText(json, QLatin1String("id"), QStringLiteral("Movimentação de estoque"));
+    movement.id
+        = requiredText(json, QLatin1String("id"), QStringLiteral("Movimentação de estoque"));
     const QJsonValue product = json.value(QLatin1String("product"));
     movement.productName = optionalText(product.toObject().value(QLatin1String("name")));
     movement.productCoverPath = coverPathOf(product);
-    movement.origin =
-        optionalText(json.value(QLatin1String("origin"))).value_or(QStringLiteral("internal"));
+    movement.origin
+        = optionalText(json.value(QLatin1String("origin"))).value_or(QStringLiteral("internal"));
     movement.quantity = asDouble(json.value(QLatin1String("quantity")));
-    movement.withdrawalSectorName = embeddedName(json, QLatin1String("withdrawal_sector"));
+    movement.withdrawalSectorName
+        = embeddedText(json, QLatin1String("withdrawal_sector"), QLatin1String("name"));
     movement.referenceId = optionalText(json.value(QLatin1String("reference_id")));
-    movement.effectiveAt = effectiveInstantOf(json);
+    movement.effectiveAt = instantOrNow(json.value(QLatin1String("effective_at")));
     movement.reversedAt = instantOf(json.value(QLatin1String("reversed_at")));
     return movement;
 }

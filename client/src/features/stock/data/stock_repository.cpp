@@ -1,13 +1,14 @@
 #include "features/stock/data/stock_repository.h"
 
 #include "shared/data/wire_format.h"
+#include "shared/models/catalog_values.h"
 
 #include <QJsonArray>
 
 namespace {
 
-const QString embeddedProduct =
-    QStringLiteral("product:products(name, product_images(image_path, sort_order))");
+const QString embeddedProduct
+    = QStringLiteral("product:products(name, product_images(image_path, sort_order))");
 constexpr int listLimit = 200;
 
 QJsonValue instantOrNull(const std::optional<QDateTime> &instant)
@@ -23,15 +24,6 @@ QJsonArray offsetsOf(const QList<int> &days)
     for (const int day : days)
         offsets.append(day);
     return offsets;
-}
-
-template <typename Record> QList<Record> recordsOf(const QJsonArray &rows)
-{
-    QList<Record> records;
-    records.reserve(rows.size());
-    for (const QJsonValue &row : rows)
-        records.append(Record::fromJson(row.toObject()));
-    return records;
 }
 
 } // namespace
@@ -157,16 +149,16 @@ QCoro::Task<StockEntry> StockRepository::createEntry(StockEntryInput input,
                                                      std::optional<PayableTerms> terms) const
 {
     const QJsonObject params = stock_params::entry(input, terms);
-    const QJsonObject created =
-        co_await rpc<QJsonObject>(QStringLiteral("create_stock_entry"), params);
+    const QJsonObject created
+        = co_await rpc<QJsonObject>(QStringLiteral("create_stock_entry"), params);
     co_return StockEntry::fromJson(created);
 }
 
 QCoro::Task<StockMovement> StockRepository::createExit(StockExitInput input) const
 {
     const QJsonObject params = stock_params::exit(input);
-    const QJsonObject created =
-        co_await rpc<QJsonObject>(QStringLiteral("create_stock_exit"), params);
+    const QJsonObject created
+        = co_await rpc<QJsonObject>(QStringLiteral("create_stock_exit"), params);
     co_return StockMovement::fromJson(created);
 }
 
@@ -175,10 +167,10 @@ QCoro::Task<StockMovement> StockRepository::createAdjustment(QString productId,
                                                              QString justification,
                                                              std::optional<QString> notes) const
 {
-    const QJsonObject params =
-        stock_params::adjustment(productId, countedQuantity, justification, notes);
-    const QJsonObject created =
-        co_await rpc<QJsonObject>(QStringLiteral("create_stock_adjustment"), params);
+    const QJsonObject params
+        = stock_params::adjustment(productId, countedQuantity, justification, notes);
+    const QJsonObject created
+        = co_await rpc<QJsonObject>(QStringLiteral("create_stock_adjustment"), params);
     co_return StockMovement::fromJson(created);
 }
 
