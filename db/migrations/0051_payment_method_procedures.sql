@@ -72,7 +72,7 @@ begin
         when 'cpf', 'cnpj' then
             v_digits := regexp_replace(v_key, '[.\-/ ]', '', 'g');
             if v_digits ~ '^[0-9]+$'
-                and char_length(v_digits) = case p_type when 'cpf' then 11 else 14 end
+                and char_length(v_digits) = (array[11, 14])[array_position(array['cpf', 'cnpj'], p_type)]
                 and app_private.is_valid_document(v_digits) then
                 return v_digits;
             end if;

@@ -233,11 +233,13 @@ select results_eq(
              ('payment_method_pix', 9), ('payment_method_status', 4), ('payment_method_update', 2)$$,
     'every successful write of a method left exactly one audit row');
 select results_eq(
-    format($$select old_values ->> 'pix_key', new_values ->> 'pix_key', new_values ->> 'pix_key_type'
-             from audit_logs where entity_id = %L and action = 'payment_method_pix'
-             order by created_at desc, id limit 1$$, :'pix'),
-    $$values (null::text, U&'\2022\2022\2022\2022\2022\2022', 'cpf')$$,
-    'the audit trail never holds a PIX key');
+    format($$select count(*) filter (where new_values ->> 'pix_key' = U&'\2022\2022\2022\2022\2022\2022')::int,
+                    count(*) filter (where old_values ->> 'pix_key' <> U&'\2022\2022\2022\2022\2022\2022'
+                                           or new_values ->> 'pix_key' <> U&'\2022\2022\2022\2022\2022\2022')::int,
+                    count(*) filter (where new_values ->> 'pix_key_type' = 'cpf')::int
+             from audit_logs where entity_id = %L and action = 'payment_method_pix'$$, :'pix'),
+    $$values (8, 0, 2)$$,
+    'the audit trail never holds a PIX key, only its type');
 select is((select count(*)::int from audit_logs
             where entity = 'payment_methods' and (old_values::text like '%52998224725%'
                                                   or new_values::text like '%52998224725%')), 0,
