@@ -207,8 +207,10 @@ begin
 end
 $$;
 
--- Bands are kept in the order given: the sale form takes the first band holding the count. With
--- credit off the method pays at once, so its bands and count go back to none and 1.
+-- Bands are kept in the order given: the sale form takes the first band holding the count.
+-- Overlapping bands, bands beyond the maximum and negative rates are accepted, as the credit
+-- dialog accepts them. With credit off the method pays at once, so its bands and count go back to
+-- none and 1.
 create function public.set_payment_credit_config(
     p_payment_method_id uuid,
     p_is_credit boolean,
@@ -251,8 +253,7 @@ begin
                     or (v_band ->> 'max')::numeric <> trunc((v_band ->> 'max')::numeric)
                     or (v_band ->> 'min')::numeric < 1
                     or (v_band ->> 'max')::numeric < (v_band ->> 'min')::numeric
-                    or (v_band ->> 'max')::numeric > 2147483647
-                    or (v_band ->> 'rate')::numeric < 0 then
+                    or (v_band ->> 'max')::numeric > 2147483647 then
                     raise exception 'ERR_INVALID_VALUES';
                 end if;
                 v_bands := v_bands || jsonb_build_array(jsonb_build_object(

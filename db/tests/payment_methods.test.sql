@@ -117,6 +117,9 @@ select results_eq(format('select is_credit, max_installments, interest_config, i
               '[{"min": 7, "max": 10, "rate": 3.5}, {"min": 2, "max": 6, "rate": 1.99}, {"min": 2, "max": 2, "rate": 0}]'::jsonb,
               true)$$,
     'credit settings are stored with the bands in the order given');
+select set_payment_credit_config(:'carne', true, 3, '[{"min": 2, "max": 12, "rate": -1.5}]', false);
+select is((select interest_config from payment_methods where id = :'carne'), '[{"min": 2, "max": 12, "rate": -1.5}]'::jsonb,
+    'a band beyond the maximum with a negative rate is kept, as the credit dialog keeps it');
 select set_payment_credit_config(:'carne', true, 12, null, false);
 select is((select interest_config from payment_methods where id = :'carne'), '[]'::jsonb, 'no bands is an empty list');
 select set_payment_credit_config(:'carne', false, 6, '[{"min": 2, "max": 6, "rate": 2}]', true);
@@ -133,7 +136,6 @@ insert into refused_credit values
     ('a fractional band bound', $$true, 6, '[{"min": 1.5, "max": 3, "rate": 1}]', false$$),
     ('a band bound in quotes', $$true, 6, '[{"min": "2", "max": 3, "rate": 1}]', false$$),
     ('a band without a rate', $$true, 6, '[{"min": 2, "max": 3}]', false$$),
-    ('a negative rate', $$true, 6, '[{"min": 2, "max": 3, "rate": -1}]', false$$),
     ('bands that are not a list', $$true, 6, '{"min": 2, "max": 3, "rate": 1}', false$$),
     ('an unknown credit switch', $$null, 6, '[]', false$$);
 grant select on refused_credit to authenticated;
@@ -229,7 +231,7 @@ select is((select label from payment_methods where id = :'other_cash'), 'Dinheir
 select results_eq(
     format($$select action, count(*)::int from audit_logs
              where organization_id = %L and entity = 'payment_methods' group by action order by action$$, :'org'),
-    $$values ('payment_method_create', 4), ('payment_method_credit_config', 3), ('payment_method_delete', 1),
+    $$values ('payment_method_create', 4), ('payment_method_credit_config', 4), ('payment_method_delete', 1),
              ('payment_method_pix', 9), ('payment_method_status', 4), ('payment_method_update', 2)$$,
     'every successful write of a method left exactly one audit row');
 select results_eq(
