@@ -56,13 +56,20 @@ set search_path = ''
 as $$
 declare
     v_series uuid;
+    v_entry uuid;
     v_row public.accounts_payable;
 begin
-    select a.reference_id into v_series
+    select a.reference_id, a.stock_entry_id into v_series, v_entry
       from public.accounts_payable a
      where a.id = p_account_id and a.organization_id = p_member.organization_id;
     if not found then
         raise exception 'ERR_NOT_FOUND';
+    end if;
+    -- The purchase is the parent of its payables: cancelling it locks the entry, then these rows.
+    -- Appending an installment references the entry, so it is share-locked here, first, or the two
+    -- would wait for each other.
+    if v_entry is not null then
+        perform 1 from public.stock_entries e where e.id = v_entry for key share;
     end if;
     if v_series is not null then
         perform 1

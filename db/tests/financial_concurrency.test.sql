@@ -1,10 +1,11 @@
--- Two members working on the book at once: one payable settled by two people is paid once, and a
--- closing made while a payment is being booked waits for it and counts it. Real sessions are
+-- Two members working on the book at once: one payable settled by two people is paid once, a
+-- closing made while a payment is being booked waits for it and counts it, and a purchase
+-- cancelled while its installments are extended ends cancelled, without a deadlock. Real sessions are
 -- needed, so they are opened with dblink; they work in an organization of their own, removed at
 -- the end.
 begin;
 set local search_path = tap, public;
-select plan(7);
+select plan(9);
 
 create schema financial_concurrency_probe;
 create extension dblink schema financial_concurrency_probe;
@@ -91,6 +92,30 @@ select throws_like(format($$select pg_temp.run('payer1', %L)$$,
     '%ERR_PERIOD_CLOSED%', 'undoing a payment the closing counted is refused');
 select is((select status from financial_movements where reference_id = :'water'), 'posted',
     'and the counted movement stays posted');
+
+-- A purchase cancelled while its installments are being extended: the cancellation holds the
+-- entry (here kept waiting on the product), the edit waits for the entry before touching the
+-- series, and then finds its installment cancelled; neither is aborted as a deadlock.
+select pg_temp.run('payer1', $$select create_product('Café', null, null, null, '00000000-0000-4000-8000-000000000001',
+                                                     0, 20, 0, null) ->> 'id'$$) as coffee \gset
+select pg_temp.run('payer1', format($$select create_stock_entry(%L, 2, 10, null, null, null, true, array[0, 30],
+                                                                current_date) ->> 'id'$$, :'coffee')) as entry \gset
+select id as first_installment from accounts_payable where stock_entry_id = :'entry' and series_index = 1 \gset
+select dblink_exec('admin', 'begin');
+select held from dblink('admin', format('select 1 from public.products where id = %L for update', :'coffee'))
+    as t (held integer);
+select pg_temp.send('payer2', format($$cancel_stock_entry(%L, 'Lote devolvido')$$, :'entry'));
+select pg_sleep(0.3);
+select pg_temp.send('payer1', format($$update_account_payable(%L, 'Café', 10, null, null, null, null, 'future', 4)
+                                       ->> 'id'$$, :'first_installment'));
+select pg_sleep(0.3);
+select dblink_exec('admin', 'commit');
+select results_eq($$select pg_temp.outcome('payer2'), pg_temp.outcome('payer1') like '%ERR_ACCOUNT_CANCELED%'$$,
+    $$values ('OK', true)$$,
+    'the cancellation goes through and the edit, which waited, finds the installment cancelled');
+select results_eq(format($$select count(*)::int, count(*) filter (where status = 'canceled')::int
+                             from accounts_payable where stock_entry_id = %L$$, :'entry'),
+    $$values (2, 2)$$, 'no installment was appended to the returned purchase');
 
 select pg_temp.forget_store();
 select dblink_disconnect(c) from (select 'admin' as c union all select conn from payer) s;
