@@ -104,7 +104,7 @@ insert into refused_account values
      'ERR_INVALID_VALUES');
 select throws_ok('select ' || call, 'P0001', code, label || ' is refused') from refused_account order by label;
 
--- C-8: the category a payable holds stays acceptable after it was switched off.
+-- The category a payable holds stays acceptable after it was switched off.
 select set_financial_category_status(:'rent', 'inactive');
 select is(update_account_payable(:'may_rent_id', 'Aluguel de maio', 1250, :'supplier', :'rent', '2025-05-10',
                                   'contrato 12', 'single') ->> 'amount', '1250.00',
