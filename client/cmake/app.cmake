@@ -301,6 +301,8 @@ if(VENDIMO_BUILD_TESTS)
                              tests/features/sales/data/sales_repository_test.cpp)
     vendimo_app_backend_test(stock_repository_test
                              tests/features/stock/data/stock_repository_test.cpp)
+    vendimo_app_backend_test(sale_form_test tests/features/sales/sale_form_test.cpp)
+    vendimo_client_pictures(sale_form_test BACKEND)
     vendimo_client_pictures(services_test BACKEND)
     vendimo_app_backend_test(stock_entry_pages_test
                              tests/features/stock/stock_entry_pages_test.cpp)

@@ -358,7 +358,8 @@ void SaleFormPage::keyPressEvent(QKeyEvent *event)
     }
     if (isEnter(event)) {
         event->accept();
-        m_main->click();
+        if (m_step != 1 || !m_itemsStep->takeBurstEnd())
+            m_main->click();
         return;
     }
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_step > 0) {

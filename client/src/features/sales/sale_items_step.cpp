@@ -292,6 +292,14 @@ bool SaleItemsStep::takeTypedKey(QKeyEvent *event)
     return true;
 }
 
+bool SaleItemsStep::takeBurstEnd()
+{
+    if (!m_keys->isScannerBurst() || m_barcode->text().trimmed().isEmpty())
+        return false;
+    scanBarcode();
+    return true;
+}
+
 bool SaleItemsStep::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_barcode->lineEdit()) {

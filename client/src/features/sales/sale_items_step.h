@@ -52,6 +52,9 @@ public:
     // a scanner (or a person) can type a code whatever has the focus. False for keys that are
     // not text.
     bool takeTypedKey(QKeyEvent *event);
+    // An Enter that closes a scanner's burst wherever it arrived: the code is looked up, and the
+    // form does not move on. False for any other Enter.
+    bool takeBurstEnd();
 
 signals:
     // The cart changed.
