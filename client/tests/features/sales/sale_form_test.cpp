@@ -35,6 +35,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -118,7 +119,7 @@ bool pickInSheet(QWidget *window, const QString &title)
             },
             5000))
         return false;
-    typeInto(sheet->searchField(), title);
+    sheet->searchField()->setText(title);
     for (const int index : sheet->visibleRows()) {
         if (sheet->row(index)->title() == title) {
             QTest::mouseClick(sheet->row(index), Qt::LeftButton);
@@ -165,8 +166,10 @@ bool setLineDiscount(QWidget *window, QWidget *lineRow, const QString &typed)
     if (!field)
         return false;
     typeInto(field, typed);
+    const QPointer<QWidget> row(lineRow);
     testsupport::buttonNamed(dialog, QStringLiteral("OK"))->click();
-    return QTest::qWaitFor([window] { return !ModalOverlay::topmost(window); }, 5000);
+    // The cart is drawn again once the discount is stored.
+    return QTest::qWaitFor([row] { return !row; }, 5000);
 }
 
 // The amount shown beside `label` on the review, empty when not shown.
@@ -253,7 +256,7 @@ void SaleFormTest::creditSaleWithPromotionStoresWhatTheReviewShowed()
     // Customer.
     form->customerStep()->customerField()->openPicker();
     QVERIFY(pickInSheet(&window.navigator, QStringLiteral("Seu Joaquim")));
-    QVERIFY(!form->customerStep()->chosenRow()->isHidden());
+    QTRY_VERIFY(!form->customerStep()->chosenRow()->isHidden());
     form->mainButton()->click();
     QCOMPARE(form->step(), 1);
     QCOMPARE(form->appBar()->title(), QStringLiteral("Nova venda — Itens"));
@@ -261,8 +264,10 @@ void SaleFormTest::creditSaleWithPromotionStoresWhatTheReviewShowed()
     // Two coffees at the promotion's price, a filter with a discount, a grinding.
     SaleItemsStep *items = form->itemsStep();
     for (const QString &name : {QStringLiteral("Café Promo Form"), QStringLiteral("Filtro Form")}) {
+        const qsizetype lines = items->lineRows().size();
         items->productButton()->click();
         QVERIFY(pickInSheet(&window.navigator, name));
+        QTRY_COMPARE(items->lineRows().size(), lines + 1);
     }
     QVERIFY(testsupport::iconButtonNamed(items->lineRows().at(0), QStringLiteral("Adicionar")));
     testsupport::iconButtonNamed(items->lineRows().at(0), QStringLiteral("Adicionar"))->click();
@@ -410,16 +415,22 @@ void SaleFormTest::addButtonsFollowTheStock()
     SignedInSession owner(m_dir.path(), nextKey(), m_ownerEmail, password);
     createProduct(QStringLiteral("Vela Estoque Dois"), 3.00, 2);
     createProduct(QStringLiteral("Vela Sem Estoque"), 3.00, 0);
+    {
+        // Alone in its window: snack bars wait for the one on view.
+        auto *form = new SaleFormPage(owner.provider());
+        Window window(form);
+        QVERIFY(waitLoaded(form));
+        form->goTo(1);
+        form->itemsStep()->addProduct(*loadedProduct(form, QStringLiteral("Vela Sem Estoque")));
+        QCOMPARE(testsupport::shownMessage(&window.navigator),
+                 QStringLiteral("Vela Sem Estoque sem estoque disponível para venda."));
+        QVERIFY(form->itemsStep()->lineRows().isEmpty());
+    }
     auto *form = new SaleFormPage(owner.provider());
     Window window(form);
     QVERIFY(waitLoaded(form));
     form->goTo(1);
     SaleItemsStep *items = form->itemsStep();
-
-    items->addProduct(*loadedProduct(form, QStringLiteral("Vela Sem Estoque")));
-    QCOMPARE(testsupport::shownMessage(&window.navigator),
-             QStringLiteral("Vela Sem Estoque sem estoque disponível para venda."));
-    QVERIFY(items->lineRows().isEmpty());
 
     const Product two = *loadedProduct(form, QStringLiteral("Vela Estoque Dois"));
     items->addProduct(two);
@@ -647,6 +658,7 @@ void SaleFormTest::renderPictures()
         form, QStringLiteral("Queijo Minas Frescal Tradicional Peça Inteira 500 g")));
     items->serviceButton()->click();
     QVERIFY(pickInSheet(&window.navigator, QStringLiteral("Embalagem para presente")));
+    QTRY_COMPARE(items->lineRows().size(), 2);
     QVERIFY(setLineDiscount(&window.navigator, items->lineRows().at(0), QStringLiteral("1,80")));
     QVERIFY(testsupport::saveRender(&window.navigator, QStringLiteral("sale_form_items")));
     form->goTo(3);
