@@ -72,8 +72,12 @@ QScrollArea *scrolled(QWidget *step, QWidget *parent)
     auto *holder = new QWidget(scroll);
     auto *row = new QHBoxLayout(holder);
     row->setContentsMargins(16, 8, 16, 16);
+    // As wide as the window allows up to the maximum, whatever the step holds, and centred
+    // beyond it.
     step->setMaximumWidth(contentMaxWidth);
-    row->addWidget(step, 1, Qt::AlignTop | Qt::AlignHCenter);
+    row->addStretch(0);
+    row->addWidget(step, 1, Qt::AlignTop);
+    row->addStretch(0);
     scroll->setWidget(holder);
     return scroll;
 }

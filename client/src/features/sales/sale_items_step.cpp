@@ -20,7 +20,6 @@
 #include "app/theme/material_icon.h"
 
 #include <QFontMetrics>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -190,8 +189,7 @@ void SaleItemsStep::refresh()
     }
     for (int index = 0; index < cart.size(); ++index) {
         if (index > 0) {
-            auto *divider = new QFrame(m_cart);
-            divider->setFrameShape(QFrame::HLine);
+            auto *divider = new QWidget(m_cart);
             divider->setFixedHeight(1);
             fillBackground(divider, QColor(AppColors::outlineVariant));
             m_cartLayout->addWidget(divider);

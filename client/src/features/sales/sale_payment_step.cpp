@@ -155,6 +155,7 @@ void SalePaymentStep::showChoices()
     m_dueDate->setVisible(draft.paymentCode == pendingCode);
     m_dueDate->setText(draft.dueDate ? formatDate(draft.dueDate)
                                      : QStringLiteral("Selecione a data de vencimento"));
+    m_dueDate->lineEdit()->setCursorPosition(0);
     showSummary();
 }
 

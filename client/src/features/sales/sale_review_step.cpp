@@ -10,7 +10,6 @@
 #include "shared/widgets/pix_qr_view.h"
 #include "shared/widgets/text_label.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -62,8 +61,7 @@ Card *titledCard(const QString &icon, const QString &title, const QString &text,
 
 QWidget *divider(QWidget *parent)
 {
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
+    auto *line = new QWidget(parent);
     line->setFixedHeight(1);
     fillBackground(line, QColor(AppColors::outlineVariant));
     return line;
@@ -113,7 +111,7 @@ void SaleReviewStep::addItemsCard()
     QVBoxLayout *lines = nullptr;
     Card *card = newCard(this, &lines);
     m_itemsCard = card;
-    lines->setSpacing(2);
+    lines->setSpacing(6);
     for (const sale_pricing::CartLine &line : std::as_const(m_state.draft.cart)) {
         auto *row = new QHBoxLayout;
         row->setSpacing(12);
