@@ -12,10 +12,12 @@
 #include "shared/providers/session_provider.h"
 #include "shared/utils/formats.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/dropdown_field.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/list_row.h"
 #include "shared/widgets/material_button.h"
+#include "shared/widgets/material_calendar.h"
 #include "shared/widgets/menu_item.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/pix_qr_view.h"
@@ -42,6 +44,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <algorithm>
+#include <ctime>
 #include <functional>
 
 using testsupport::runTask;
@@ -172,6 +176,14 @@ bool setLineDiscount(QWidget *window, QWidget *lineRow, const QString &typed)
     return QTest::qWaitFor([row] { return !row; }, 5000);
 }
 
+// Whether some label under `root` shows exactly `text`.
+bool labelShowing(const QWidget *root, const QString &text)
+{
+    const QList<QLabel *> labels = root->findChildren<QLabel *>();
+    return std::any_of(labels.cbegin(), labels.cend(),
+                       [&text](const QLabel *label) { return label->text() == text; });
+}
+
 // The amount shown beside `label` on the review, empty when not shown.
 QString reviewAmount(const SaleFormPage *form, const QString &label)
 {
@@ -197,6 +209,7 @@ private slots:
     void addButtonsFollowTheStock();
     void saveRefusedForStockTakenMeanwhileKeepsTheCart();
     void retryAfterAFailedScheduleSellsOnce();
+    void pendingSaleSendsItsDueDateOnly();
     void scannerBurstAddsTheProductByItsCode();
     void pixReviewShowsAQrOfThePayload();
     void renderPictures();
@@ -212,6 +225,10 @@ private:
 
 void SaleFormTest::initTestCase()
 {
+    // A shop's computer: the chosen due day is sent as the start of the local day, and the
+    // backend keeps the organization's calendar date of it.
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
     QVERIFY(m_dir.isValid());
     testsupport::useTestBackend();
     m_ownerEmail = testsupport::createAccount(m_dir.path(), QStringLiteral("vendas"), password);
@@ -543,6 +560,66 @@ void SaleFormTest::retryAfterAFailedScheduleSellsOnce()
     const Sale stored = runTask(SalesRepository().getById(completed.first().first().toString()));
     QCOMPARE(stored.installmentsCount, 3);
     QCOMPARE(stored.installments.size(), 3);
+}
+
+void SaleFormTest::pendingSaleSendsItsDueDateOnly()
+{
+    SignedInSession owner(m_dir.path(), nextKey(), m_ownerEmail, password);
+    createProduct(QStringLiteral("Ração Fiado"), 40.00, 10);
+    const QDate due = QDate::currentDate().addDays(10);
+    struct Case
+    {
+        const char *label;
+        // Chosen after the date.
+        QString finalMethod;
+        QString storedCode;
+        QString storedDue;
+        QString paymentLine;
+    };
+    const QList<Case> cases{
+        {"pending with its date", QString(), QStringLiteral("pending"), due.toString(Qt::ISODate),
+         QStringLiteral("À vista • Vence em ") + formatDate(due)},
+        {"the date chosen, then cash", QStringLiteral("Dinheiro"), QStringLiteral("cash"),
+         QString(), QStringLiteral("À vista")},
+    };
+    for (const Case &c : cases) {
+        auto *form = new SaleFormPage(owner.provider());
+        Window window(form);
+        QVERIFY2(waitLoaded(form), c.label);
+        QSignalSpy completed(form, &SaleFormPage::saleCompleted);
+        form->goTo(1);
+        form->itemsStep()->addProduct(*loadedProduct(form, QStringLiteral("Ração Fiado")));
+        form->goTo(2);
+        SalePaymentStep *payment = form->paymentStep();
+        QVERIFY(chooseInDropdown(payment->methodField(), QStringLiteral("Pagamento pendente")));
+        QCOMPARE(payment->dueDateField()->text(), QStringLiteral("Selecione a data de vencimento"));
+        QTRY_VERIFY(payment->dueDateField()->isVisible());
+        QTest::mouseClick(payment->dueDateField(), Qt::LeftButton);
+        DatePickerDialog *picker = nullptr;
+        QTRY_VERIFY(
+            (picker = qobject_cast<DatePickerDialog *>(ModalOverlay::topmost(&window.navigator))));
+        QCOMPARE(picker->calendar()->minimumDate(), QDate::currentDate());
+        QCOMPARE(picker->calendar()->maximumDate(),
+                 QDateTime::currentDateTime().addSecs(157680000).date());
+        picker->calendar()->setSelectedDate(due);
+        QTest::mouseClick(testsupport::buttonNamed(picker, QStringLiteral("OK")), Qt::LeftButton);
+        QTRY_COMPARE(payment->dueDateField()->text(), formatDate(due));
+        if (!c.finalMethod.isEmpty()) {
+            QVERIFY(chooseInDropdown(payment->methodField(), c.finalMethod));
+            QVERIFY2(payment->dueDateField()->isHidden(), c.label);
+        }
+        form->goTo(3);
+        QVERIFY2(form->step() == 3, c.label);
+        QVERIFY2(labelShowing(form->reviewStep(), c.paymentLine), c.label);
+        form->mainButton()->click();
+        QVERIFY2(completed.wait(15000), c.label);
+        const auto rows = vendimo::test::sql(
+            "select payment_method, due_date::text from public.sales where id = $1::uuid",
+            {testsupport::text(completed.first().first().toString())});
+        QVERIFY(!rows.empty());
+        QCOMPARE(QString::fromStdString(rows.front().at(0).value_or("")), c.storedCode);
+        QCOMPARE(QString::fromStdString(rows.front().at(1).value_or("")), c.storedDue);
+    }
 }
 
 void SaleFormTest::scannerBurstAddsTheProductByItsCode()
