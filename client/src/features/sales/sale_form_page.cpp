@@ -14,7 +14,6 @@
 #include "shared/utils/formats.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/circular_progress.h"
-#include "shared/widgets/form_action.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/material_button.h"
 #include "shared/widgets/status_message.h"

@@ -47,7 +47,7 @@ public:
     // "Continuar", or "Concluir venda" on the review.
     MaterialButton *mainButton() const { return m_main; }
 
-    // Moves to `step`; forward only once the current step's check passes.
+    // Moves back to `step`, or forward to the next step once the current step's check passes.
     void goTo(int step);
     // Stores the sale; a refusal stays under the step header with every value kept.
     QCoro::Task<void> save();

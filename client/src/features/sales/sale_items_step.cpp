@@ -303,9 +303,10 @@ bool SaleItemsStep::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_barcode->lineEdit()) {
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                && !m_barcode->text().trimmed().isEmpty()) {
                 // The code is looked up here, so the Enter never reaches the page, where it
-                // would move on to the payment.
+                // would move on to the payment. An empty field lets it go on.
                 scanBarcode();
                 return true;
             }

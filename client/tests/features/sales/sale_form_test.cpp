@@ -722,10 +722,21 @@ void SaleFormTest::renderPictures()
     wrap.name = QStringLiteral("Embalagem para presente");
     wrap.salePrice = 4.50;
     runTask(ServicesRepository().create(wrap));
+    vendimo::test::sql("insert into public.customers (organization_id, name, document) "
+                       "values ($1, 'Maria Aparecida dos Santos Figueiredo', '987.654.321-00')",
+                       {testsupport::text(m_organizationId)});
     auto *form = new SaleFormPage(owner.provider());
     Window window(form);
     QVERIFY(waitLoaded(form));
     QVERIFY(testsupport::saveRender(&window.navigator, QStringLiteral("sale_form_customer")));
+    form->customerStep()->customerField()->openPicker();
+    QVERIFY(
+        testsupport::saveRender(&window.navigator, QStringLiteral("sale_form_customer_picker")));
+    QVERIFY(
+        pickInSheet(&window.navigator, QStringLiteral("Maria Aparecida dos Santos Figueiredo")));
+    QTRY_VERIFY(!form->customerStep()->chosenRow()->isHidden());
+    QVERIFY(
+        testsupport::saveRender(&window.navigator, QStringLiteral("sale_form_customer_chosen")));
     form->goTo(1);
     QVERIFY(testsupport::saveRender(&window.navigator, QStringLiteral("sale_form_items_empty")));
     SaleItemsStep *items = form->itemsStep();
