@@ -211,6 +211,7 @@ private slots:
     void retryAfterAFailedScheduleSellsOnce();
     void pendingSaleSendsItsDueDateOnly();
     void scannerBurstAddsTheProductByItsCode();
+    void keyboardGoesOnAndBack();
     void pixReviewShowsAQrOfThePayload();
     void renderPictures();
 
@@ -674,6 +675,42 @@ void SaleFormTest::scannerBurstAddsTheProductByItsCode()
     QCOMPARE(testsupport::shownMessage(&window.navigator),
              QStringLiteral("Produto não encontrado."));
     QCOMPARE(items->barcodeField()->text(), QStringLiteral("0000000000000"));
+}
+
+void SaleFormTest::keyboardGoesOnAndBack()
+{
+    SignedInSession owner(m_dir.path(), nextKey(), m_ownerEmail, password);
+    createProduct(QStringLiteral("Caneta Teclado"), 2.50, 3);
+    auto *form = new SaleFormPage(owner.provider());
+    Window window(form);
+    QVERIFY(waitLoaded(form));
+    QCOMPARE(form->mainButton()->toolTip(), QStringLiteral("Continuar (Enter)"));
+    QCOMPARE(form->backButton()->toolTip(), QStringLiteral("Voltar (Esc)"));
+    QTest::keyClick(form, Qt::Key_Return);
+    QCOMPARE(form->step(), 1);
+    // Enter in the empty barcode field is the page's: the empty cart keeps the step.
+    QTest::keyClick(form->itemsStep()->barcodeField()->lineEdit(), Qt::Key_Return);
+    QCOMPARE(form->step(), 1);
+    QCOMPARE(form->errorLine()->message(),
+             QStringLiteral("Adicione pelo menos um produto ou serviço."));
+    form->itemsStep()->addProduct(*loadedProduct(form, QStringLiteral("Caneta Teclado")));
+    QTest::keyClick(form->itemsStep()->barcodeField()->lineEdit(), Qt::Key_Return);
+    QCOMPARE(form->step(), 2);
+    QVERIFY(form->errorLine()->message().isEmpty());
+    QTest::keyClick(form, Qt::Key_Return);
+    QCOMPARE(form->step(), 3);
+    QCOMPARE(form->mainButton()->toolTip(), QStringLiteral("Concluir venda (Enter)"));
+    for (const int step : {2, 1, 0}) {
+        QTest::keyClick(form, Qt::Key_Escape);
+        QCOMPARE(form->step(), step);
+    }
+    // What was chosen is still there; Esc on the first step leaves the form, storing nothing.
+    QCOMPARE(form->state().draft.cart.size(), 1);
+    const qint64 before = salesCount(m_organizationId);
+    QTest::keyClick(form, Qt::Key_Escape);
+    QTRY_VERIFY(window.result.isFinished());
+    QVERIFY(!window.result.value().toBool());
+    QCOMPARE(salesCount(m_organizationId), before);
 }
 
 void SaleFormTest::pixReviewShowsAQrOfThePayload()
