@@ -1,7 +1,11 @@
 #include "features/sales/sale_form_state.h"
 
+#include "app/theme/app_colors.h"
+#include "app/theme/material_icon.h"
 #include "features/sales/pix_payload.h"
 #include "shared/utils/formats.h"
+
+#include <QLabel>
 
 namespace sale_form {
 
@@ -44,6 +48,15 @@ QString pixPayload(const SaleFormState &state)
         return {};
     return buildPixPayload(sale_pricing::chargedTotal(state.draft), key,
                            QStringLiteral("SAO PAULO"), state.merchantName);
+}
+
+QLabel *iconLabel(const QString &name, int size, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setPixmap(MaterialIcon::pixmap(name, QColor(AppColors::onSurfaceVariant), size,
+                                          parent->devicePixelRatioF()));
+    label->setFixedSize(size, size);
+    return label;
 }
 
 } // namespace sale_form

@@ -9,6 +9,9 @@
 #include <QList>
 #include <QString>
 
+class QLabel;
+class QWidget;
+
 #include <optional>
 
 // What the sale form loaded and what the person chose so far, shared by its four steps: each
@@ -41,5 +44,8 @@ QString paymentDetail(const sale_pricing::SaleDraft &draft);
 
 // The payload of the review's PIX card; empty while the chosen method has no PIX key.
 QString pixPayload(const SaleFormState &state);
+
+// The glyph beside a line or a card of the form's steps (a box, a tool, a person...).
+QLabel *iconLabel(const QString &name, int size, QWidget *parent);
 
 } // namespace sale_form

@@ -17,8 +17,6 @@
 #include "shared/widgets/text_field.h"
 #include "shared/widgets/text_label.h"
 
-#include "app/theme/material_icon.h"
-
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -55,15 +53,6 @@ QString serviceSubtitle(const Service &service)
         parts << note;
     parts << formatMoney(service.salePrice) << QStringLiteral("serviço");
     return parts.join(QStringLiteral(" • "));
-}
-
-QLabel *iconLabel(const QString &name, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setPixmap(MaterialIcon::pixmap(name, QColor(AppColors::onSurfaceVariant), iconSize,
-                                          parent->devicePixelRatioF()));
-    label->setFixedSize(iconSize, iconSize);
-    return label;
 }
 
 IconButton *lineButton(const QString &icon, const QString &toolTip, QWidget *parent)
@@ -212,8 +201,9 @@ QWidget *SaleItemsStep::buildLine(int index)
     auto *first = new QHBoxLayout;
     first->setSpacing(12);
     first->addWidget(
-        iconLabel(line.service ? QStringLiteral("build") : QStringLiteral("inventory_2"), row), 0,
-        Qt::AlignTop);
+        sale_form::iconLabel(line.service ? QStringLiteral("build") : QStringLiteral("inventory_2"),
+                             iconSize, row),
+        0, Qt::AlignTop);
     QLabel *name = makeTextLabel(line.name(), TextStyle::TitleSmall, QColor(AppColors::onSurface),
                                  LabelFlag::WordWrap, row);
     name->setMaximumHeight(2 * QFontMetrics(name->font()).lineSpacing());

@@ -2,7 +2,6 @@
 
 #include "app/theme/app_colors.h"
 #include "app/theme/app_typography.h"
-#include "app/theme/material_icon.h"
 #include "features/sales/sale_form_state.h"
 #include "features/sales/sale_payment_step.h"
 #include "shared/utils/formats.h"
@@ -18,15 +17,6 @@ namespace {
 
 constexpr int iconSize = 24;
 constexpr int pixSide = 200;
-
-QLabel *iconLabel(const QString &name, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setPixmap(MaterialIcon::pixmap(name, QColor(AppColors::onSurfaceVariant), iconSize,
-                                          parent->devicePixelRatioF()));
-    label->setFixedSize(iconSize, iconSize);
-    return label;
-}
 
 Card *newCard(QWidget *parent, QVBoxLayout **lines)
 {
@@ -44,7 +34,7 @@ Card *titledCard(const QString &icon, const QString &title, const QString &text,
     Card *card = newCard(parent, &lines);
     auto *row = new QHBoxLayout;
     row->setSpacing(16);
-    row->addWidget(iconLabel(icon, card), 0, Qt::AlignTop);
+    row->addWidget(sale_form::iconLabel(icon, iconSize, card), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(makeTextLabel(title, TextStyle::TitleSmall, QColor(AppColors::onSurface),
@@ -115,9 +105,10 @@ void SaleReviewStep::addItemsCard()
     for (const sale_pricing::CartLine &line : std::as_const(m_state.draft.cart)) {
         auto *row = new QHBoxLayout;
         row->setSpacing(12);
-        row->addWidget(
-            iconLabel(line.service ? QStringLiteral("build") : QStringLiteral("inventory_2"), card),
-            0, Qt::AlignTop);
+        row->addWidget(sale_form::iconLabel(line.service ? QStringLiteral("build")
+                                                         : QStringLiteral("inventory_2"),
+                                            iconSize, card),
+                       0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
         texts->addWidget(makeTextLabel(line.name(), TextStyle::BodyLarge,
