@@ -212,6 +212,7 @@ private slots:
     void pendingSaleSendsItsDueDateOnly();
     void scannerBurstAddsTheProductByItsCode();
     void keyboardGoesOnAndBack();
+    void newCustomerIsListedAndTheChoiceKept();
     void pixReviewShowsAQrOfThePayload();
     void renderPictures();
 
@@ -711,6 +712,37 @@ void SaleFormTest::keyboardGoesOnAndBack()
     QTRY_VERIFY(window.result.isFinished());
     QVERIFY(!window.result.value().toBool());
     QCOMPARE(salesCount(m_organizationId), before);
+}
+
+void SaleFormTest::newCustomerIsListedAndTheChoiceKept()
+{
+    SignedInSession owner(m_dir.path(), nextKey(), m_ownerEmail, password);
+    vendimo::test::sql("insert into public.customers (organization_id, name) "
+                       "values ($1, 'Dona Cida Antiga')",
+                       {testsupport::text(m_organizationId)});
+    auto *form = new SaleFormPage(owner.provider());
+    Window window(form);
+    QVERIFY(waitLoaded(form));
+    form->customerStep()->customerField()->openPicker();
+    QVERIFY(pickInSheet(&window.navigator, QStringLiteral("Dona Cida Antiga")));
+    QTRY_VERIFY(form->state().customer.has_value());
+
+    // Both ways ask for the customer form.
+    QSignalSpy asked(form, &SaleFormPage::newCustomerRequested);
+    form->customerStep()->newCustomerButton()->click();
+    testsupport::iconButtonNamed(form->appBar(), QStringLiteral("Novo cliente"))->click();
+    QCOMPARE(asked.count(), 2);
+
+    // Once the form stored one, the list is read again and the choice stays.
+    const qsizetype before = form->state().customers.size();
+    vendimo::test::sql("insert into public.customers (organization_id, name) "
+                       "values ($1, 'Dona Cida Nova')",
+                       {testsupport::text(m_organizationId)});
+    runTask(form->reloadCustomers());
+    QCOMPARE(form->state().customers.size(), before + 1);
+    QCOMPARE(form->state().customer->name, QStringLiteral("Dona Cida Antiga"));
+    QCOMPARE(form->customerStep()->customerField()->field()->text(),
+             QStringLiteral("Dona Cida Antiga"));
 }
 
 void SaleFormTest::pixReviewShowsAQrOfThePayload()
