@@ -107,8 +107,22 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/sales/data/sales_repository.h
     ${VENDIMO_APP_ROOT}/src/features/sales/pix_payload.cpp
     ${VENDIMO_APP_ROOT}/src/features/sales/pix_payload.h
+    ${VENDIMO_APP_ROOT}/src/features/sales/sale_customer_step.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sales/sale_customer_step.h
+    ${VENDIMO_APP_ROOT}/src/features/sales/sale_form_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sales/sale_form_page.h
+    ${VENDIMO_APP_ROOT}/src/features/sales/sale_form_state.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sales/sale_form_state.h
+    ${VENDIMO_APP_ROOT}/src/features/sales/sale_items_step.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sales/sale_items_step.h
+    ${VENDIMO_APP_ROOT}/src/features/sales/sale_payment_step.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sales/sale_payment_step.h
     ${VENDIMO_APP_ROOT}/src/features/sales/sale_pricing.cpp
     ${VENDIMO_APP_ROOT}/src/features/sales/sale_pricing.h
+    ${VENDIMO_APP_ROOT}/src/features/sales/sale_review_step.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sales/sale_review_step.h
+    ${VENDIMO_APP_ROOT}/src/features/sales/sale_step_header.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sales/sale_step_header.h
     ${VENDIMO_APP_ROOT}/src/features/services/data/services_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/services/data/services_repository.h
     ${VENDIMO_APP_ROOT}/src/features/services/service_form_page.cpp
@@ -287,6 +301,8 @@ if(VENDIMO_BUILD_TESTS)
                              tests/features/sales/data/sales_repository_test.cpp)
     vendimo_app_backend_test(stock_repository_test
                              tests/features/stock/data/stock_repository_test.cpp)
+    vendimo_app_backend_test(sale_form_test tests/features/sales/sale_form_test.cpp)
+    vendimo_client_pictures(sale_form_test BACKEND)
     vendimo_client_pictures(services_test BACKEND)
     vendimo_app_backend_test(stock_entry_pages_test
                              tests/features/stock/stock_entry_pages_test.cpp)
