@@ -45,7 +45,6 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <ctime>
 #include <functional>
 
 using testsupport::runTask;
@@ -227,10 +226,6 @@ private:
 
 void SaleFormTest::initTestCase()
 {
-    // A shop's computer: the chosen due day is sent as the start of the local day, and the
-    // backend keeps the organization's calendar date of it.
-    qputenv("TZ", "America/Sao_Paulo");
-    tzset();
     QVERIFY(m_dir.isValid());
     testsupport::useTestBackend();
     m_ownerEmail = testsupport::createAccount(m_dir.path(), QStringLiteral("vendas"), password);

@@ -34,8 +34,9 @@ QJsonValue dueDateOf(const SaleInput &input)
 {
     if (input.paymentMethod != QLatin1String("pending") || !input.dueDate)
         return QJsonValue();
-    // The start of the chosen day where the user is; the backend takes its local date.
-    return wire::utcInstantText(QDateTime(*input.dueDate, QTime(0, 0)));
+    // The chosen calendar day without a zone: the backend reads it in the organization's zone, so
+    // a computer set to another zone than the shop's cannot move the due date by a day.
+    return wire::calendarDateText(*input.dueDate);
 }
 
 } // namespace

@@ -299,11 +299,8 @@ void SaleRecordsTest::dueDateTravelsOnlyForAPendingSale()
     QVERIFY(sales_params::create(input).value("p_due_date").isNull());
 
     input.paymentMethod = QStringLiteral("pending");
-    const QString sent = sales_params::create(input).value("p_due_date").toString();
-    // The start of the local day, in UTC.
-    const QDateTime instant = QDateTime::fromString(sent, Qt::ISODateWithMs);
-    QVERIFY(sent.endsWith(QLatin1Char('Z')));
-    QCOMPARE(instant.toLocalTime(), QDateTime(QDate(2025, 3, 10), QTime(0, 0)));
+    // The calendar day itself, whatever the computer's zone.
+    QCOMPARE(sales_params::create(input).value("p_due_date").toString(), QStringLiteral("2025-03-10"));
 }
 
 void SaleRecordsTest::installmentAndCancelArguments()
