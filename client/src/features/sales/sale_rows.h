@@ -4,6 +4,7 @@
 #include "shared/widgets/list_item.h"
 
 #include <QDate>
+#include <QMetaType>
 
 #include <optional>
 
@@ -42,3 +43,5 @@ QString lineDetail(const SaleItem &item, bool viewCosts);
 std::optional<QString> marginText(const Sale &sale);
 
 } // namespace sale_rows
+
+Q_DECLARE_METATYPE(sale_rows::SalesFilter)
