@@ -21,8 +21,8 @@ ReceiptActions::ReceiptActions(SavePathChooser chooser)
 {
     if (!m_chooser) {
         m_chooser = [](QWidget *context, const QString &suggested, const QString &filter) {
-            return QFileDialog::getSaveFileName(context, QStringLiteral("Salvar recibo"),
-                                                suggested, filter);
+            return QFileDialog::getSaveFileName(context, QStringLiteral("Salvar recibo"), suggested,
+                                                filter);
         };
     }
 }

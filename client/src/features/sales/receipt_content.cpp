@@ -31,7 +31,8 @@ QList<TotalRow> totalsOf(const Sale &sale)
 {
     QList<TotalRow> totals{{QStringLiteral("Itens"), formatMoney(linesTotal(sale.items))}};
     if (sale.discount > 0)
-        totals.append({QStringLiteral("Desconto"), QStringLiteral("-") + formatMoney(sale.discount)});
+        totals.append(
+            {QStringLiteral("Desconto"), QStringLiteral("-") + formatMoney(sale.discount)});
     totals.append({QStringLiteral("Total"), formatMoney(sale.total), true});
     if (sale.interestAmount > 0) {
         totals.append({QStringLiteral("Juros"), formatMoney(sale.interestAmount)});
@@ -86,7 +87,7 @@ Content build(const Sale &sale, const QString &organizationName,
     content.cancelled = sale.status == QLatin1String("canceled");
 
     // The sale's customerName already falls back to the name kept when the customer was deleted.
-    const QString customer = present(sale.customerName) ? *sale.customerName
+    const QString customer = present(sale.customerName)           ? *sale.customerName
                              : present(sale.customerNameSnapshot) ? *sale.customerNameSnapshot
                                                                   : finalConsumer;
     content.info.append({QStringLiteral("Cliente"), customer});
@@ -96,8 +97,8 @@ Content build(const Sale &sale, const QString &organizationName,
     }
     content.info.append({QStringLiteral("Pagamento"), sale.paymentMethodLabel()});
     if (sale.installmentsCount.value_or(0) > 1)
-        content.info.append(
-            {QStringLiteral("Parcelas"), QString::number(*sale.installmentsCount) + QLatin1Char('x')});
+        content.info.append({QStringLiteral("Parcelas"),
+                             QString::number(*sale.installmentsCount) + QLatin1Char('x')});
     if (present(sale.notes))
         content.info.append({QStringLiteral("Observação"), sale.notes->trimmed()});
 
@@ -115,8 +116,8 @@ Content build(const Sale &sale, const QString &organizationName,
     for (const SaleInstallment &installment : sale.installments) {
         content.installments.append(
             {QStringLiteral("%1").arg(installment.installmentNumber, 2, 10, QLatin1Char('0')),
-             formatDate(installment.dueDate.toLocalTime()), installmentStatusWord(installment.status),
-             formatMoney(installment.amount)});
+             formatDate(installment.dueDate.toLocalTime()),
+             installmentStatusWord(installment.status), formatMoney(installment.amount)});
     }
     return content;
 }

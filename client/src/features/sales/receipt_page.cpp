@@ -62,9 +62,8 @@ ReceiptPage::ReceiptPage(SessionProvider &session, QString saleId, bool justComp
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_appBar = new AppBar(justCompleted ? QStringLiteral("Venda concluída")
-                                        : QStringLiteral("Recibo"),
-                          this);
+    m_appBar = new AppBar(
+        justCompleted ? QStringLiteral("Venda concluída") : QStringLiteral("Recibo"), this);
     layout->addWidget(m_appBar);
 
     auto *body = new QWidget(this);
@@ -114,11 +113,10 @@ ReceiptPage::ReceiptPage(SessionProvider &session, QString saleId, bool justComp
     m_print = new MaterialButton(MaterialButton::Variant::Text, QStringLiteral("Imprimir"),
                                  m_bottomBar);
     m_print->setIconName(QStringLiteral("print"));
-    m_pdf = new MaterialButton(MaterialButton::Variant::Outlined, QStringLiteral("PDF"),
-                               m_bottomBar);
+    m_pdf
+        = new MaterialButton(MaterialButton::Variant::Outlined, QStringLiteral("PDF"), m_bottomBar);
     m_pdf->setIconName(QStringLiteral("picture_as_pdf"));
-    m_png = new MaterialButton(MaterialButton::Variant::Filled, QStringLiteral("PNG"),
-                               m_bottomBar);
+    m_png = new MaterialButton(MaterialButton::Variant::Filled, QStringLiteral("PNG"), m_bottomBar);
     m_png->setIconName(QStringLiteral("image"));
     buttons->addWidget(m_print);
     buttons->addStretch(1);
@@ -231,7 +229,8 @@ QCoro::Task<QImage> ReceiptPage::fetchLogo() const
     if (!m_store || !m_store->hasLogo())
         co_return QImage();
     try {
-        const QString address = SupabasePhotoStorage::shared().publicUrl(m_store->logoPath->trimmed());
+        const QString address
+            = SupabasePhotoStorage::shared().publicUrl(m_store->logoPath->trimmed());
         co_return co_await RemoteImageLoader::load(address);
     } catch (...) {
         // A logo that cannot be fetched is left out.

@@ -45,7 +45,7 @@ void drawText(QPainter &painter, const QRectF &area, const QString &text, const 
 {
     painter.setFont(look.font());
     painter.setPen(look.colour);
-    painter.drawText(area, int(alignment) | wrapFlags, text);
+    painter.drawText(area, alignment.toInt() | wrapFlags, text);
 }
 
 } // namespace
@@ -177,8 +177,8 @@ QList<Sheet::Block> Sheet::blocks() const
         list.append(spacing(6));
     }
     list.append(text(c.title, s.title, Qt::AlignHCenter));
-    for (const QString &line : c.headingLines)
-        list.append(text(line, s.small, Qt::AlignHCenter));
+    for (const QString &heading : c.headingLines)
+        list.append(text(heading, s.small, Qt::AlignHCenter));
     list.append(spacing(headingGap));
     list.append(text(QStringLiteral("RECIBO DE VENDA"), s.caption, Qt::AlignHCenter));
     list.append(spacing(2));
@@ -208,18 +208,19 @@ QList<Sheet::Block> Sheet::blocks() const
     return list;
 }
 
-Sheet::Block Sheet::text(const QString &content, const TextLook &look,
-                         Qt::Alignment alignment) const
+Sheet::Block Sheet::text(const QString &words, const TextLook &look, Qt::Alignment alignment) const
 {
-    return {[content, look](qreal width) { return textHeight(content, look, width); },
-            [content, look, alignment](QPainter &painter, const QRectF &area) {
-                drawText(painter, area, content, look, alignment | Qt::AlignTop);
+    return {[words, look](qreal width) { return textHeight(words, look, width); },
+            [words, look, alignment](QPainter &painter, const QRectF &area) {
+                drawText(painter, area, words, look, alignment | Qt::AlignTop);
             }};
 }
 
 Sheet::Block Sheet::spacing(qreal height) const
 {
-    return {[height](qreal) { return height; }, [](QPainter &, const QRectF &) {}};
+    return {[height](qreal) { return height; },
+            [](QPainter &, const QRectF &) {
+            }};
 }
 
 Sheet::Block Sheet::divider() const
@@ -236,8 +237,7 @@ Sheet::Block Sheet::divider() const
                     pen.setDashPattern({4 / style.dividerThickness, 3 / style.dividerThickness});
                 }
                 painter.setPen(pen);
-                const qreal y
-                    = area.top() + style.dividerRoomAbove + style.dividerThickness / 2;
+                const qreal y = area.top() + style.dividerRoomAbove + style.dividerThickness / 2;
                 painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
             }};
 }
@@ -250,8 +250,8 @@ Sheet::Block Sheet::logo() const
             [picture, side](QPainter &painter, const QRectF &area) {
                 QSizeF size = picture.size();
                 size.scale(QSizeF(area.width(), side), Qt::KeepAspectRatio);
-                const QRectF target(area.center().x() - size.width() / 2, area.top(),
-                                    size.width(), size.height());
+                const QRectF target(area.center().x() - size.width() / 2, area.top(), size.width(),
+                                    size.height());
                 painter.save();
                 painter.setRenderHint(QPainter::SmoothPixmapTransform);
                 painter.drawImage(target, picture);
@@ -263,9 +263,7 @@ Sheet::Block Sheet::cancelledBox() const
 {
     const TextLook look = m_style.cancelled;
     const QString words = QStringLiteral("VENDA CANCELADA");
-    return {[look, words](qreal width) {
-                return textHeight(words, look, width) + 2 * boxPadding;
-            },
+    return {[look, words](qreal width) { return textHeight(words, look, width) + 2 * boxPadding; },
             [look, words](QPainter &painter, const QRectF &area) {
                 painter.save();
                 painter.setRenderHint(QPainter::Antialiasing);
@@ -318,12 +316,13 @@ Sheet::Block Sheet::infoRow(const InfoRow &row) const
                 // The label's baseline meets the value's, whatever their sizes.
                 const qreal drop = QFontMetricsF(style.infoValue.font()).ascent()
                                    - QFontMetricsF(style.infoLabel.font()).ascent();
-                drawText(painter, QRectF(x, area.top() + std::max<qreal>(drop, 0), labelWidth + 1,
-                                         area.height()),
-                         label, style.infoLabel, Qt::AlignLeft | Qt::AlignTop);
+                drawText(
+                    painter,
+                    QRectF(x, area.top() + std::max<qreal>(drop, 0), labelWidth + 1, area.height()),
+                    label, style.infoLabel, Qt::AlignLeft | Qt::AlignTop);
                 drawText(painter,
-                         QRectF(area.left() + valueLeft(), area.top(),
-                                area.width() - valueLeft(), area.height()),
+                         QRectF(area.left() + valueLeft(), area.top(), area.width() - valueLeft(),
+                                area.height()),
                          value, style.infoValue, Qt::AlignLeft | Qt::AlignTop);
             }};
 }
@@ -343,14 +342,14 @@ Sheet::Block Sheet::line(const Line &item) const
                        + 1 + textHeight(detail, style.lineDetail, width) + lineGap;
             },
             [=](QPainter &painter, const QRectF &area) {
-                const qreal nameHeight = std::max(
-                    textHeight(name, style.lineName, nameWidth(area.width())),
-                    textHeight(amount, style.lineName, area.width()));
+                const qreal nameHeight
+                    = std::max(textHeight(name, style.lineName, nameWidth(area.width())),
+                               textHeight(amount, style.lineName, area.width()));
                 drawText(painter,
-                         QRectF(area.left(), area.top(), nameWidth(area.width()), nameHeight),
-                         name, style.lineName, Qt::AlignLeft | Qt::AlignTop);
-                drawText(painter, QRectF(area.left(), area.top(), area.width(), nameHeight),
-                         amount, style.lineName, Qt::AlignRight | Qt::AlignTop);
+                         QRectF(area.left(), area.top(), nameWidth(area.width()), nameHeight), name,
+                         style.lineName, Qt::AlignLeft | Qt::AlignTop);
+                drawText(painter, QRectF(area.left(), area.top(), area.width(), nameHeight), amount,
+                         style.lineName, Qt::AlignRight | Qt::AlignTop);
                 drawText(painter,
                          QRectF(area.left(), area.top() + nameHeight + 1, area.width(),
                                 area.height() - nameHeight - 1),
@@ -369,9 +368,9 @@ Sheet::Block Sheet::totalRow(const TotalRow &row) const
                        + rowGap;
             },
             [=](QPainter &painter, const QRectF &area) {
-                const QRectF line = area.adjusted(0, 0, 0, -rowGap);
-                drawText(painter, line, name, label, Qt::AlignLeft | Qt::AlignVCenter);
-                drawText(painter, line, amount, value, Qt::AlignRight | Qt::AlignVCenter);
+                const QRectF band = area.adjusted(0, 0, 0, -rowGap);
+                drawText(painter, band, name, label, Qt::AlignLeft | Qt::AlignVCenter);
+                drawText(painter, band, amount, value, Qt::AlignRight | Qt::AlignVCenter);
             }};
 }
 
@@ -385,18 +384,18 @@ Sheet::Block Sheet::installment(const InstallmentRow &row) const
                        + rowGap;
             },
             [=](QPainter &painter, const QRectF &area) {
-                const QRectF line = area.adjusted(0, 0, 0, -rowGap);
+                const QRectF band = area.adjusted(0, 0, 0, -rowGap);
                 const Qt::Alignment middle = Qt::AlignVCenter;
-                qreal x = line.left();
-                drawText(painter, QRectF(x, line.top(), line.width(), line.height()), row.number,
+                qreal x = band.left();
+                drawText(painter, QRectF(x, band.top(), band.width(), band.height()), row.number,
                          style.installmentNumber, Qt::AlignLeft | middle);
                 x += textWidth(QStringLiteral("00"), style.installmentNumber) + columnGap;
-                drawText(painter, QRectF(x, line.top(), line.width(), line.height()), row.dueDate,
+                drawText(painter, QRectF(x, band.top(), band.width(), band.height()), row.dueDate,
                          style.installmentValue, Qt::AlignLeft | middle);
                 x += textWidth(QStringLiteral("00/00/0000"), style.installmentValue) + columnGap;
-                drawText(painter, QRectF(x, line.top(), line.right() - x, line.height()),
+                drawText(painter, QRectF(x, band.top(), band.right() - x, band.height()),
                          row.status, style.installmentStatus, Qt::AlignLeft | middle);
-                drawText(painter, line, row.amount, style.installmentValue,
+                drawText(painter, band, row.amount, style.installmentValue,
                          Qt::AlignRight | middle);
             }};
 }

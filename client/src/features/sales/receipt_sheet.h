@@ -86,7 +86,7 @@ private:
     };
 
     QList<Block> blocks() const;
-    Block text(const QString &text, const TextLook &look, Qt::Alignment alignment) const;
+    Block text(const QString &words, const TextLook &look, Qt::Alignment alignment) const;
     Block spacing(qreal height) const;
     Block divider() const;
     Block logo() const;

@@ -64,9 +64,9 @@ QWidget *amountRow(const QString &label, const QString &value, const QColor &val
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(makeTextLabel(label, TextStyle::BodyMedium,
-                                    QColor(AppColors::onSurfaceVariant), {}, row),
-                      1);
+    layout->addWidget(
+        makeTextLabel(label, TextStyle::BodyMedium, QColor(AppColors::onSurfaceVariant), {}, row),
+        1);
     layout->addWidget(makeTextLabel(value, TextStyle::TitleSmall, valueColour, {}, row));
     return row;
 }
@@ -179,8 +179,8 @@ void SaleDetailPage::showSale()
         connect(m_pix, &MaterialButton::clicked, this, [this] { showPixQr(); });
         actions->addWidget(m_pix);
     }
-    m_receipt = new MaterialButton(MaterialButton::Variant::Outlined, QStringLiteral("Recibo"),
-                                   content);
+    m_receipt
+        = new MaterialButton(MaterialButton::Variant::Outlined, QStringLiteral("Recibo"), content);
     m_receipt->setIconName(QStringLiteral("receipt_long"));
     connect(m_receipt, &MaterialButton::clicked, this, &SaleDetailPage::openReceipt);
     actions->addWidget(m_receipt);
@@ -249,8 +249,8 @@ QWidget *SaleDetailPage::buildSummary(QWidget *parent)
     const QString when = formatDateTime(sale.soldAt.toLocalTime());
     texts->addWidget(makeTextLabel(customer, TextStyle::TitleMedium, QColor(AppColors::onSurface),
                                    LabelFlag::WordWrap, card));
-    texts->addWidget(makeTextLabel(when, TextStyle::BodyMedium,
-                                   QColor(AppColors::onSurfaceVariant), {}, card));
+    texts->addWidget(
+        makeTextLabel(when, TextStyle::BodyMedium, QColor(AppColors::onSurfaceVariant), {}, card));
     texts->addWidget(makeTextLabel(sale.paymentMethodLabel(), TextStyle::BodyMedium,
                                    QColor(AppColors::onSurfaceVariant), {}, card));
     row->addLayout(texts, 1);
@@ -273,8 +273,9 @@ QWidget *SaleDetailPage::buildSeller(QWidget *parent)
                                   QString(), card));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    const QString name = sale.sellerName && !sale.sellerName->isEmpty() ? *sale.sellerName
-                                                                        : QStringLiteral("Vendedor");
+    const QString name = sale.sellerName && !sale.sellerName->isEmpty()
+                             ? *sale.sellerName
+                             : QStringLiteral("Vendedor");
     texts->addWidget(
         makeTextLabel(name, TextStyle::TitleSmall, QColor(AppColors::onSurface), {}, card));
     texts->addWidget(makeTextLabel(QStringLiteral("Vendedor"), TextStyle::BodySmall,
@@ -383,8 +384,8 @@ QCoro::Task<void> SaleDetailPage::showPixQr()
             this, QStringLiteral("Cadastre a chave PIX em Meios de pagamento para gerar o QR."));
         co_return;
     }
-    const QString merchant = m_session.context() ? m_session.context()->organizationName()
-                                                 : QStringLiteral("Vendimo");
+    const QString merchant
+        = m_session.context() ? m_session.context()->organizationName() : QStringLiteral("Vendimo");
     const QString payload
         = buildPixPayload(m_sale->total, key, QStringLiteral("SAO PAULO"), merchant);
 
@@ -401,7 +402,8 @@ QCoro::Task<void> SaleDetailPage::showPixQr()
                                     LabelFlag::Centred, content));
     dialog->setContent(content);
     dialog->addAction(QStringLiteral("Fechar"), QVariant());
-    co_await dialog->open();
+    const QVariant closed = co_await dialog->open();
+    Q_UNUSED(closed)
 }
 
 void SaleDetailPage::openReceipt()

@@ -72,7 +72,8 @@ QString lineDetail(const SaleItem &item, bool viewCosts)
     const QChar bullet = receipt::screenSeparator;
     QString detail = formatQty(item.quantity) + QStringLiteral(" × ") + formatMoney(item.unitPrice);
     if (item.discount > 0)
-        detail += QLatin1Char(' ') + bullet + QStringLiteral(" desc. ") + formatMoney(item.discount);
+        detail
+            += QLatin1Char(' ') + bullet + QStringLiteral(" desc. ") + formatMoney(item.discount);
     if (viewCosts && item.unitCost) {
         detail += QLatin1Char(' ') + bullet + QStringLiteral(" margem ")
                   + formatMoney(exactDifference(item.unitPrice, *item.unitCost));

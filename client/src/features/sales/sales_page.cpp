@@ -147,7 +147,8 @@ void SalesFilterSheet::apply()
     const std::optional<double> min = m_min->value();
     const std::optional<double> max = m_max->value();
     if (min && max && *min > *max) {
-        SnackBar::showMessage(this, QStringLiteral("O valor mínimo não pode ser maior que o máximo."));
+        SnackBar::showMessage(this,
+                              QStringLiteral("O valor mínimo não pode ser maior que o máximo."));
         return;
     }
     m_filter.status = statusCodes.value(m_status->currentIndex());
@@ -202,8 +203,8 @@ SalesPage::SalesPage(SessionProvider &session, bool embedded, QWidget *parent)
             [this](const QVariant &id) { openSale(id.toString()); });
 
     if (m_session.hasPermission(QStringLiteral("register_sales"))) {
-        m_newButton
-            = new MaterialButton(MaterialButton::Variant::Filled, QStringLiteral("Nova venda"), this);
+        m_newButton = new MaterialButton(MaterialButton::Variant::Filled,
+                                         QStringLiteral("Nova venda"), this);
         m_newButton->setIconName(QStringLiteral("add"));
         connect(m_newButton, &MaterialButton::clicked, this, [this] { openSaleForm(); });
     }
