@@ -3,7 +3,6 @@
 #include "features/sales/receipt_content.h"
 #include "features/sales/receipt_pdf.h"
 #include "features/sales/receipt_view.h"
-#include "shared/errors/client_error.h"
 #include "shared/widgets/snack_bar.h"
 
 #include <QBuffer>
@@ -15,6 +14,11 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
+
+ReceiptFailure::ReceiptFailure(QString message)
+    : m_message(std::move(message))
+    , m_what(m_message.toUtf8())
+{}
 
 ReceiptActions::ReceiptActions(SavePathChooser chooser)
     : m_chooser(std::move(chooser))
@@ -30,7 +34,7 @@ ReceiptActions::ReceiptActions(SavePathChooser chooser)
 QString ReceiptActions::savePng(QWidget *context, const ReceiptView *view, const Sale &sale) const
 {
     if (!view || !view->isVisible() || view->width() <= 0)
-        throw ClientError(QStringLiteral("Recibo ainda não está pronto para compartilhar."));
+        throw ReceiptFailure(QStringLiteral("Recibo ainda não está pronto para compartilhar."));
     QImage picture = view->toImage();
     // What a share sheet would carry along, kept in the picture's text fields.
     picture.setText(QStringLiteral("Title"), QStringLiteral("Recibo da venda"));
@@ -39,7 +43,7 @@ QString ReceiptActions::savePng(QWidget *context, const ReceiptView *view, const
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (picture.isNull() || !picture.save(&buffer, "PNG"))
-        throw ClientError(QStringLiteral("Falha ao gerar a imagem do recibo."));
+        throw ReceiptFailure(QStringLiteral("Falha ao gerar a imagem do recibo."));
     return save(context, bytes, receipt::fileBaseName(sale) + QStringLiteral(".png"),
                 QStringLiteral("Imagem PNG (*.png)"));
 }
@@ -89,6 +93,6 @@ QString ReceiptActions::save(QWidget *context, const QByteArray &bytes, const QS
         return {};
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ClientError(QStringLiteral("Não foi possível salvar o arquivo."));
+        throw ReceiptFailure(QStringLiteral("Não foi possível salvar o arquivo."));
     return path;
 }

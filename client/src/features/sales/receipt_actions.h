@@ -3,13 +3,29 @@
 #include "features/sales/data/sale_records.h"
 #include "features/sales/data/store_data.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
 class QWidget;
 class ReceiptView;
+
+// A receipt file that could not be made, in words shown to the person as they are.
+class ReceiptFailure : public std::exception
+{
+public:
+    explicit ReceiptFailure(QString message);
+
+    const QString &message() const { return m_message; }
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_what;
+};
 
 // Turns a receipt into a file. The desktop has no share sheet: the file is saved where the
 // person chooses (the documents folder is offered, under the receipt's own name) and a snack
@@ -25,7 +41,7 @@ public:
     explicit ReceiptActions(SavePathChooser chooser = {});
 
     // The sheet on screen as a PNG picture, one pixel per unit. Returns the saved path, or
-    // empty when the person gave up. Throws ClientError when the sheet is not shown yet or
+    // empty when the person gave up. Throws ReceiptFailure when the sheet is not shown yet or
     // cannot be encoded, or the file cannot be written.
     QString savePng(QWidget *context, const ReceiptView *view, const Sale &sale) const;
     // The PDF already built (ReceiptPdf::build).

@@ -280,6 +280,8 @@ QCoro::Task<void> ReceiptPage::sharePdf()
             ReceiptActions::offerToOpen(this, path);
             emit saved(path);
         }
+    } catch (const ReceiptFailure &failure) {
+        SnackBar::showMessage(this, failure.message());
     } catch (...) {
         SnackBar::showMessage(this, mapError(std::current_exception()).message());
     }
@@ -299,6 +301,8 @@ QCoro::Task<void> ReceiptPage::sharePng()
             ReceiptActions::offerToOpen(this, path);
             emit saved(path);
         }
+    } catch (const ReceiptFailure &failure) {
+        SnackBar::showMessage(this, failure.message());
     } catch (...) {
         SnackBar::showMessage(this, mapError(std::current_exception()).message());
     }

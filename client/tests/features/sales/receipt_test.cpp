@@ -3,7 +3,6 @@
 #include "features/sales/receipt_content.h"
 #include "features/sales/receipt_pdf.h"
 #include "features/sales/receipt_view.h"
-#include "shared/errors/client_error.h"
 
 #include "shared/widgets/ui_test_main.h"
 #include "support/render.h"
@@ -74,14 +73,22 @@ QStringList pageSizes(const QByteArray &pdf)
     return sizes;
 }
 
-// The text poppler reads from the PDF, blanks squeezed.
+// Text without its blanks: how far apart poppler sets words (and letter-spaced captions)
+// depends on the layout, not on what the receipt says.
+QString squeezed(QString text)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return text.remove(blanks);
+}
+
+// The text poppler reads from the PDF, in reading order, without blanks.
 QString pdfText(const QString &path)
 {
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     if (!process.waitForFinished(20000))
         return {};
-    return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    return squeezed(QString::fromUtf8(process.readAllStandardOutput()));
 }
 
 QString writeFile(const QString &directory, const QString &name, const QByteArray &bytes)
@@ -313,9 +320,9 @@ void ReceiptTest::pdfPagesAreThermalPaper()
          {"Praça Comércio Ltda", "CPF 529.982.247-25", "RECIBO DE VENDA", "#1A2B3C4D ·",
           "Café Torrado 500 g", "2 × R$ 18,75 · desc. R$ 2,00", "Total R$ 45,50",
           "Obrigado pela preferência!"}) {
-        QVERIFY2(text.contains(QString(expected).simplified()), qPrintable(expected + "\n" + text));
+        QVERIFY2(text.contains(squeezed(expected)), qPrintable(expected + "\n" + text));
     }
-    QVERIFY(!text.contains(QStringLiteral("VENDA CANCELADA")));
+    QVERIFY(!text.contains(QStringLiteral("VENDACANCELADA")));
 }
 
 void ReceiptTest::longSaleContinuesOnASecondPage()
@@ -330,9 +337,9 @@ void ReceiptTest::longSaleContinuesOnASecondPage()
              (QStringList{QStringLiteral("226.77×566.93"), QStringLiteral("226.77×566.93")}));
     const QString path = writeFile(m_dir.path(), QStringLiteral("longo.pdf"), pdf);
     const QString text = pdfText(path);
-    QVERIFY(text.contains(QStringLiteral("Produto número 1 ")));
-    QVERIFY(text.contains(QStringLiteral("Produto número 30 ")));
-    QVERIFY(text.contains(QStringLiteral("Obrigado pela preferência!")));
+    QVERIFY2(text.contains(QStringLiteral("Produtonúmero1R$1,00")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Produtonúmero30R$1,00")));
+    QVERIFY(text.contains(QStringLiteral("Obrigadopelapreferência!")));
     QVERIFY(renderPages(path, QStringLiteral("receipt_pdf_long")));
 }
 
@@ -346,7 +353,7 @@ void ReceiptTest::cancelledSaleSaysSoInThePdf()
                                    ReceiptPdf::build({}, organization, sale, std::nullopt));
     const QString text = pdfText(path);
     // Under the first divider: after the code line, before the customer.
-    const qsizetype cancelled = text.indexOf(QStringLiteral("VENDA CANCELADA"));
+    const qsizetype cancelled = text.indexOf(QStringLiteral("VENDACANCELADA"));
     QVERIFY2(cancelled > text.indexOf(QStringLiteral("#1A2B3C4D")), qPrintable(text));
     QVERIFY(cancelled < text.indexOf(QStringLiteral("Cliente:")));
     QVERIFY(renderPages(path, QStringLiteral("receipt_pdf_cancelled")));
@@ -388,7 +395,7 @@ void ReceiptTest::pngOfAHiddenSheetIsRefused()
     QString message;
     try {
         actions.savePng(nullptr, &view, saleOf(saleJson()));
-    } catch (const ClientError &error) {
+    } catch (const ReceiptFailure &error) {
         message = error.message();
     }
     QCOMPARE(message, QStringLiteral("Recibo ainda não está pronto para compartilhar."));
