@@ -57,20 +57,30 @@ StoreData storeOf(const QJsonObject &store)
     return StoreData::fromSettings(QJsonObject{{"store", store}});
 }
 
-// The PDF's pages as "width×height" in points, from their media boxes.
-QStringList pageSizes(const QByteArray &pdf)
+// The PDF's pages in points, from their media boxes.
+QList<QSizeF> pageSizes(const QByteArray &pdf)
 {
     static const QRegularExpression box(
         QStringLiteral(R"(/MediaBox\s*\[\s*0\s+0\s+([\d.]+)\s+([\d.]+)\s*\])"));
-    QStringList sizes;
+    QList<QSizeF> sizes;
     auto match = box.globalMatch(QString::fromLatin1(pdf));
     while (match.hasNext()) {
         const QRegularExpressionMatch found = match.next();
-        sizes << QStringLiteral("%1×%2")
-                     .arg(found.captured(1).toDouble(), 0, 'f', 2)
-                     .arg(found.captured(2).toDouble(), 0, 'f', 2);
+        sizes << QSizeF(found.captured(1).toDouble(), found.captured(2).toDouble());
     }
     return sizes;
+}
+
+// Every page is 80 × 200 mm (226.77 × 566.93 points); the writer may round to whole points.
+bool allThermalPages(const QList<QSizeF> &sizes, int pages)
+{
+    if (sizes.size() != pages)
+        return false;
+    for (const QSizeF &size : sizes) {
+        if (qAbs(size.width() - 226.77) > 0.5 || qAbs(size.height() - 566.93) > 0.5)
+            return false;
+    }
+    return true;
 }
 
 // Text without its blanks: how far apart poppler sets words (and letter-spaced captions)
@@ -313,7 +323,7 @@ void ReceiptTest::pdfPagesAreThermalPaper()
                                                       {"cnpj", "52998224725"}}));
     QVERIFY(pdf.startsWith("%PDF"));
     // 80 × 200 mm.
-    QCOMPARE(pageSizes(pdf), QStringList{QStringLiteral("226.77×566.93")});
+    QVERIFY(allThermalPages(pageSizes(pdf), 1));
     const QString path = writeFile(m_dir.path(), QStringLiteral("curto.pdf"), pdf);
     const QString text = pdfText(path);
     for (const QString &expected :
@@ -333,8 +343,7 @@ void ReceiptTest::longSaleContinuesOnASecondPage()
         lines.append(item(QStringLiteral("Produto número %1").arg(i), 1, 1));
     json.insert("sale_items", lines);
     const QByteArray pdf = ReceiptPdf::build({}, organization, saleOf(json), std::nullopt);
-    QCOMPARE(pageSizes(pdf),
-             (QStringList{QStringLiteral("226.77×566.93"), QStringLiteral("226.77×566.93")}));
+    QVERIFY(allThermalPages(pageSizes(pdf), 2));
     const QString path = writeFile(m_dir.path(), QStringLiteral("longo.pdf"), pdf);
     const QString text = pdfText(path);
     QVERIFY2(text.contains(QStringLiteral("Produtonúmero1R$1,00")), qPrintable(text));
