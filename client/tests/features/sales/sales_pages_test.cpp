@@ -98,13 +98,13 @@ SalesPage *showPage(Navigator &navigator, SessionProvider &session)
 template <typename T> T *waitForOverlay(QWidget *window)
 {
     T *found = nullptr;
-    QTest::qWaitFor(
+    const bool shown = QTest::qWaitFor(
         [&] {
             found = qobject_cast<T *>(ModalOverlay::topmost(window));
             return found != nullptr;
         },
         3000);
-    return found;
+    return shown ? found : nullptr;
 }
 
 bool waitForSignal(QSignalSpy &spy)
