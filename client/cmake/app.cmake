@@ -105,6 +105,10 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/sales/data/sale_records.h
     ${VENDIMO_APP_ROOT}/src/features/sales/data/sales_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/sales/data/sales_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/sales/data/store_data.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sales/data/store_data.h
+    ${VENDIMO_APP_ROOT}/src/features/sales/data/store_data_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sales/data/store_data_repository.h
     ${VENDIMO_APP_ROOT}/src/features/sales/pix_payload.cpp
     ${VENDIMO_APP_ROOT}/src/features/sales/pix_payload.h
     ${VENDIMO_APP_ROOT}/src/features/sales/sale_customer_step.cpp
@@ -118,11 +122,29 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/sales/sale_payment_step.cpp
     ${VENDIMO_APP_ROOT}/src/features/sales/sale_payment_step.h
     ${VENDIMO_APP_ROOT}/src/features/sales/sale_pricing.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sales/receipt_actions.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sales/receipt_actions.h
+    ${VENDIMO_APP_ROOT}/src/features/sales/receipt_content.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sales/receipt_content.h
+    ${VENDIMO_APP_ROOT}/src/features/sales/receipt_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sales/receipt_page.h
+    ${VENDIMO_APP_ROOT}/src/features/sales/receipt_pdf.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sales/receipt_pdf.h
+    ${VENDIMO_APP_ROOT}/src/features/sales/receipt_sheet.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sales/receipt_sheet.h
+    ${VENDIMO_APP_ROOT}/src/features/sales/receipt_view.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sales/receipt_view.h
+    ${VENDIMO_APP_ROOT}/src/features/sales/sale_detail_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sales/sale_detail_page.h
     ${VENDIMO_APP_ROOT}/src/features/sales/sale_pricing.h
     ${VENDIMO_APP_ROOT}/src/features/sales/sale_review_step.cpp
     ${VENDIMO_APP_ROOT}/src/features/sales/sale_review_step.h
     ${VENDIMO_APP_ROOT}/src/features/sales/sale_step_header.cpp
     ${VENDIMO_APP_ROOT}/src/features/sales/sale_step_header.h
+    ${VENDIMO_APP_ROOT}/src/features/sales/sale_rows.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sales/sale_rows.h
+    ${VENDIMO_APP_ROOT}/src/features/sales/sales_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/sales/sales_page.h
     ${VENDIMO_APP_ROOT}/src/features/services/data/services_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/services/data/services_repository.h
     ${VENDIMO_APP_ROOT}/src/features/services/service_form_page.cpp
@@ -215,7 +237,9 @@ target_compile_definitions(vendimo_app PRIVATE
     VENDIMO_VERSION="${PROJECT_VERSION}"
     VENDIMO_PRIVACY_URL="${VENDIMO_PRIVACY_URL}"
     VENDIMO_TERMS_URL="${VENDIMO_TERMS_URL}")
-target_link_libraries(vendimo_app PUBLIC vendimo_ui vendimo_data vendimo_core_widgets vendimo_shared_widgets PRIVATE vendimo_warnings)
+# The receipt goes to the printer through the system's print dialog.
+target_link_libraries(vendimo_app PUBLIC vendimo_ui vendimo_data vendimo_core_widgets vendimo_shared_widgets
+                      Qt6::PrintSupport PRIVATE vendimo_warnings)
 target_precompile_headers(vendimo_app PRIVATE
     <QtCore/QtCore> <QtGui/QPainter> <QtWidgets/QWidget> <QtWidgets/QBoxLayout>
     <QtWidgets/QLabel> <qcoro/qcorotask.h>)
@@ -261,8 +285,10 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_app_test(sale_records_test tests/features/sales/data/sale_records_test.cpp)
     vendimo_app_test(sale_pricing_test tests/features/sales/sale_pricing_test.cpp)
     vendimo_app_test(pix_payload_test tests/features/sales/pix_payload_test.cpp)
+    vendimo_app_test(receipt_test tests/features/sales/receipt_test.cpp)
+    vendimo_app_test(sale_rows_test tests/features/sales/sale_rows_test.cpp)
     foreach(pictures vendimo_app_test update_gate_test main_shell_test session_error_page_test
-                     tutorial_test promotion_dialog_test)
+                     tutorial_test promotion_dialog_test receipt_test)
         vendimo_client_pictures(${pictures})
     endforeach()
 
@@ -311,6 +337,8 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_client_pictures(stock_forms_test BACKEND)
     vendimo_app_backend_test(stock_page_test tests/features/stock/stock_page_test.cpp)
     vendimo_client_pictures(stock_page_test BACKEND)
+    vendimo_app_backend_test(sales_pages_test tests/features/sales/sales_pages_test.cpp)
+    vendimo_client_pictures(sales_pages_test BACKEND)
 endif()
 
 # On demand, outside the test run (bench/README.md): needs the test backend running.

@@ -4,6 +4,7 @@
 #include "features/notifications/data/notifications_repository.h"
 #include "features/notifications/notifications_sheet.h"
 #include "features/products/products_page.h"
+#include "features/sales/sales_page.h"
 #include "features/settings/settings_hub_page.h"
 #include "features/shell/placeholder_page.h"
 #include "features/shell/shell_destinations.h"
@@ -33,6 +34,7 @@ const QString tourKeyProperty = QStringLiteral("tourKey");
 const QString moreLabel = QStringLiteral("Mais");
 const QString productsLabel = QStringLiteral("Produtos");
 const QString stockLabel = QStringLiteral("Estoque");
+const QString salesLabel = QStringLiteral("Vendas");
 // The rail has room for a larger picture than the narrow layout's app bar.
 constexpr int railAvatarRadius = 16;
 constexpr int barAvatarRadius = 14;
@@ -274,6 +276,8 @@ void MainShell::showPageFor(const QString &label)
         content = new ProductsPage(*m_access.session);
     else if (label == stockLabel && m_access.session)
         content = new StockPage(*m_access.session, StockPage::Entries, true);
+    else if (label == salesLabel && m_access.session)
+        content = new SalesPage(*m_access.session, true);
     QWidget *page = nullptr;
     if (!content)
         page = new PlaceholderPage(pageTitle(label), m_wide);

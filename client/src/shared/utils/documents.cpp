@@ -81,3 +81,18 @@ std::optional<QString> validateSupplierDocument(const std::optional<QString> &te
         return std::nullopt;
     return QStringLiteral("CPF/CNPJ inválido");
 }
+
+QString formatDocument(const QString &text)
+{
+    const QString digits = sanitizeDocument(text);
+    if (digits.size() == 11) {
+        return QStringLiteral("%1.%2.%3-%4")
+            .arg(digits.mid(0, 3), digits.mid(3, 3), digits.mid(6, 3), digits.mid(9, 2));
+    }
+    if (digits.size() == 14) {
+        return QStringLiteral("%1.%2.%3/%4-%5")
+            .arg(digits.mid(0, 2), digits.mid(2, 3), digits.mid(5, 3), digits.mid(8, 4),
+                 digits.mid(12, 2));
+    }
+    return digits;
+}

@@ -54,6 +54,8 @@ struct ListItem
     ListTone subtitleTone = ListTone::Neutral;
     QString trailingText;
     ListTone trailingTone = ListTone::Neutral;
+    // A figure that no longer counts (a cancelled sale's total) is drawn grey and struck through.
+    bool trailingStruckOut = false;
     QString iconName;
     QString picturePath;
     PictureShape pictureShape = PictureShape::Rounded;

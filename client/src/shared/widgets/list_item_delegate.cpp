@@ -270,8 +270,12 @@ void ListItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const int centreY = row.top() + row.height() / 2;
     if (figureWidth > 0) {
         const int figureCentre = both ? top + titleHeight / 2 : centreY;
-        painter->setFont(m_trailingFont);
-        painter->setPen(enabled ? QColor(figureColour(item.trailingTone)) : muted);
+        QFont figureFont = m_trailingFont;
+        figureFont.setStrikeOut(item.trailingStruckOut);
+        painter->setFont(figureFont);
+        const QRgb figure = item.trailingStruckOut ? AppColors::onSurfaceVariant
+                                                   : figureColour(item.trailingTone);
+        painter->setPen(enabled ? QColor(figure) : muted);
         painter->drawText(
             QRect(right - figureWidth, figureCentre - titleHeight / 2, figureWidth, titleHeight),
             Qt::AlignRight | Qt::AlignVCenter, item.trailingText);

@@ -13,6 +13,8 @@ private slots:
     void checkDigitsDecideValidity();
     void supplierDocumentIsOptionalButChecked_data();
     void supplierDocumentIsOptionalButChecked();
+    void documentsAreWrittenInTheirMask_data();
+    void documentsAreWrittenInTheirMask();
 };
 
 void DocumentsTest::checkDigitsDecideValidity_data()
@@ -67,6 +69,25 @@ void DocumentsTest::supplierDocumentIsOptionalButChecked()
     const std::optional<QString> input = present ? std::optional<QString>(document) : std::nullopt;
     QCOMPARE(validateSupplierDocument(input).value_or(QString()), expected);
     QCOMPARE(sanitizeDocument(QStringLiteral("11.222.333/0001-81")), QStringLiteral("11222333000181"));
+}
+
+void DocumentsTest::documentsAreWrittenInTheirMask_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("cnpj digits") << "11222333000181" << "11.222.333/0001-81";
+    QTest::newRow("cnpj typed with its mask") << "11.222.333/0001-81" << "11.222.333/0001-81";
+    QTest::newRow("cpf digits") << "52998224725" << "529.982.247-25";
+    QTest::newRow("cpf half punctuated") << "529.982247-25" << "529.982.247-25";
+    QTest::newRow("short number stays bare") << "12-34" << "1234";
+    QTest::newRow("empty") << "" << "";
+}
+
+void DocumentsTest::documentsAreWrittenInTheirMask()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QCOMPARE(formatDocument(typed), shown);
 }
 
 VENDIMO_TEST_MAIN(DocumentsTest, QCoreApplication)
