@@ -13,8 +13,15 @@
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/item_list.h"
 #include "shared/widgets/list_item_model.h"
+#include "shared/widgets/list_row.h"
+#include "shared/widgets/material_dialog.h"
+#include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/dropdown_field.h"
+#include "shared/widgets/text_field.h"
+#include "features/stock/effective_instant_row.h"
 #include "shared/widgets/material_button.h"
 #include "shared/widgets/page_bar.h"
+#include "shared/widgets/searchable_dropdown_field.h"
 #include "shared/widgets/segmented_button.h"
 
 #include "shared/widgets/ui_test_main.h"
@@ -30,6 +37,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QUuid>
+
+#include <tuple>
 
 using testsupport::runTask;
 using testsupport::SignedInSession;
@@ -122,6 +131,8 @@ private slots:
     void periodChipsNarrowToLocalDays();
     void pagesOfThirtyUpToTheLimit();
     void permissionsDecideWhatIsShown();
+    void manualMovementsCountInTheirPeriod();
+    void pendingSalePaidFromItsRowMovesTheMoneyOnce();
     void renderPictures();
 
 private:
@@ -300,8 +311,7 @@ void FinancialPageTest::periodChipsNarrowToLocalDays()
     QCOMPARE(rowTitles(tab), QStringList{QStringLiteral("Venda")});
 
     // Put back for the other cases.
-    vendimo::test::sql("update public.financial_movements set movement_at = now() - interval "
-                       "'1 hour' where id = $1",
+    vendimo::test::sql("update public.financial_movements set movement_at = now() where id = $1",
                        {text(cash)});
 }
 
@@ -382,6 +392,142 @@ void FinancialPageTest::permissionsDecideWhatIsShown()
     QCOMPARE(qobject_cast<MovementDetailPage *>(navigator.currentPage())
                  ->valueOf(QStringLiteral("Status")),
              QStringLiteral("Pendente"));
+}
+
+void FinancialPageTest::manualMovementsCountInTheirPeriod()
+{
+    SignedInSession owner(m_dir.path(), m_ownerEmail, m_ownerEmail, password);
+    const QString supplier = scalar("insert into public.suppliers (organization_id, name) "
+                                    "values ($1, 'Companhia de Luz') returning id",
+                                    {text(m_organizationId)});
+    Navigator navigator;
+    MovementsTab *tab = showTab(navigator, owner.provider());
+    QVERIFY(tab);
+    const qint64 before = tab->total();
+    const MovementTotals totals = tab->totals();
+    QVERIFY(tab->newButton() && tab->newButton()->isVisible());
+
+    // An income now, typed with a comma.
+    tab->openForm();
+    QTRY_VERIFY(qobject_cast<MovementFormPage *>(navigator.currentPage()));
+    auto *form = qobject_cast<MovementFormPage *>(navigator.currentPage());
+    QTRY_VERIFY(!form->isLoading());
+    QVERIFY(form->customerField()->isVisible() && !form->supplierField()->isVisible());
+    form->amountField()->setText(QStringLiteral("0"));
+    form->saveButton()->click();
+    QCOMPARE(form->descriptionField()->errorText(), QStringLiteral("Informe a descrição"));
+    QCOMPARE(form->amountField()->errorText(), QStringLiteral("Valor inválido"));
+    form->descriptionField()->setText(QStringLiteral("  Conserto avulso "));
+    form->amountField()->setText(QStringLiteral("50,5"));
+    {
+        QSignalSpy loads(tab, &MovementsTab::loaded);
+        form->saveButton()->click();
+        QVERIFY(loads.wait(10000));
+    }
+    QVERIFY(!qobject_cast<MovementFormPage *>(navigator.currentPage()));
+
+    // An expense ten days ago, to a supplier chosen before the type went back and forth.
+    tab->openForm();
+    QTRY_VERIFY(qobject_cast<MovementFormPage *>(navigator.currentPage()));
+    form = qobject_cast<MovementFormPage *>(navigator.currentPage());
+    QTRY_VERIFY(!form->isLoading());
+    form->typeSelector()->setCurrentIndex(1);
+    QVERIFY(form->supplierField()->isVisible());
+    form->supplierField()->setCurrentIndex(form->supplierField()->findData(supplier));
+    form->typeSelector()->setCurrentIndex(0);
+    QVERIFY(!form->input().supplierId);
+    form->typeSelector()->setCurrentIndex(1);
+    QCOMPARE(form->input().supplierId, supplier);
+    form->descriptionField()->setText(QStringLiteral("Conta de luz"));
+    form->amountField()->setText(QStringLiteral("20.25"));
+    const QDateTime tenDaysAgo(QDate::currentDate().addDays(-10), QTime(9, 15));
+    form->dateRow()->setInstant(tenDaysAgo);
+    {
+        QSignalSpy loads(tab, &MovementsTab::loaded);
+        form->saveButton()->click();
+        QVERIFY(loads.wait(10000));
+    }
+
+    QCOMPARE(tab->total(), before + 2);
+    QCOMPARE(tab->totals().in, totals.in + 50.5);
+    QCOMPARE(tab->totals().out, totals.out + 20.25);
+    const QString expense = scalar("select id from public.financial_movements "
+                                   "where description = 'Conta de luz' and organization_id = $1",
+                                   {text(m_organizationId)});
+    QCOMPARE(scalar("select supplier_id from public.financial_movements where id = $1",
+                    {text(expense)}),
+             supplier);
+    QCOMPARE(scalar("select origin || ' ' || status from public.financial_movements "
+                    "where description = 'Conserto avulso'",
+                    {}),
+             QStringLiteral("manual posted"));
+
+    // Each preset counts what moved in its days: the expense only from fifteen days on. In:
+    // both sales and the income of today; out: today's purchase of the entry.
+    const QList<std::tuple<int, double, double>> presets{
+        {TodayChip, 80.5, 20.0}, {WeekChip, 80.5, 20.0}, {FortnightChip, 80.5, 40.25}};
+    for (const auto &[chip, in, out] : presets) {
+        ChipRow *periods = tab->periodChips();
+        const int index = chip;
+        QVERIFY(reloadsAfter(tab, [periods, index] { periods->chip(index)->click(); }));
+        QCOMPARE(tab->totals().in, in);
+        QCOMPARE(tab->totals().out, out);
+        const bool hasExpense = std::any_of(
+            tab->movements().cbegin(), tab->movements().cend(),
+            [&expense](const FinancialMovement &movement) { return movement.id == expense; });
+        QCOMPARE(hasExpense, chip == FortnightChip);
+    }
+}
+
+void FinancialPageTest::pendingSalePaidFromItsRowMovesTheMoneyOnce()
+{
+    SignedInSession owner(m_dir.path(), m_ownerEmail, m_ownerEmail, password);
+    Navigator navigator;
+    MovementsTab *tab = showTab(navigator, owner.provider());
+    QVERIFY(tab);
+    const MovementTotals before = tab->totals();
+    const qint64 count = tab->total();
+    const QString pending = movementOf(QStringLiteral("sale"), m_pendingSale);
+
+    emit tab->list()->activated(pending);
+    MaterialDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = qobject_cast<MaterialDialog *>(ModalOverlay::topmost(&navigator))));
+    QCOMPARE(dialog->title(), QStringLiteral("Receber pagamento"));
+    QStringList offered;
+    ListRow *pix = nullptr;
+    for (ListRow *row : dialog->findChildren<ListRow *>()) {
+        offered.append(row->title());
+        if (row->objectName() == QLatin1String("pix"))
+            pix = row;
+    }
+    QVERIFY(pix);
+    QVERIFY(!offered.contains(QStringLiteral("Pendente")));
+    QVERIFY(offered.contains(QStringLiteral("Dinheiro")));
+    {
+        QSignalSpy loads(tab, &MovementsTab::loaded);
+        emit pix->clicked();
+        QVERIFY(loads.wait(10000));
+    }
+
+    // The same movement, now posted with the way the customer paid: no second income.
+    QCOMPARE(tab->total(), count);
+    QCOMPARE(tab->totals().in, before.in);
+    QCOMPARE(scalar("select count(*) from public.financial_movements where reference_id = $1",
+                    {text(m_pendingSale)}),
+             QStringLiteral("1"));
+    QCOMPARE(scalar("select status || ' ' || payment_method from public.financial_movements "
+                    "where id = $1",
+                    {text(pending)}),
+             QStringLiteral("posted pix"));
+    QCOMPARE(scalar("select payment_method from public.sales where id = $1", {text(m_pendingSale)}),
+             QStringLiteral("pix"));
+
+    // Settled, the row opens its detail with the payment in words.
+    emit tab->list()->activated(pending);
+    QTRY_VERIFY(qobject_cast<MovementDetailPage *>(navigator.currentPage()));
+    auto *detail = qobject_cast<MovementDetailPage *>(navigator.currentPage());
+    QCOMPARE(detail->valueOf(QStringLiteral("Pagamento")), QStringLiteral("PIX"));
+    QCOMPARE(detail->valueOf(QStringLiteral("Status")), QStringLiteral("Postada"));
 }
 
 void FinancialPageTest::renderPictures()
