@@ -545,6 +545,15 @@ void FinancialPageTest::renderPictures()
     Navigator navigator;
     MovementsTab *tab = showTab(navigator, owner.provider());
     QVERIFY(tab);
+    // A sale of its own still owed, whatever the other cases settled.
+    const QString owed = sell(m_coffee, 1, QStringLiteral("pending"), QDate::currentDate());
+    QVERIFY(reloadsAfter(tab, [tab] { tab->refreshButton()->click(); }));
+    emit tab->list()->activated(movementOf(QStringLiteral("sale"), owed));
+    MaterialDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = qobject_cast<MaterialDialog *>(ModalOverlay::topmost(&navigator))));
+    QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("financial_receive_payment")));
+    dialog->done();
+
     const QString cash = movementOf(QStringLiteral("sale"), m_cashSale);
     emit tab->list()->activated(cash);
     QTRY_VERIFY(qobject_cast<MovementDetailPage *>(navigator.currentPage()));
