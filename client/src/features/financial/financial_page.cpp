@@ -71,12 +71,12 @@ FinancialPage::FinancialPage(SessionProvider &session, int initialTab,
         return;
     }
     renewSalaries();
-    buildBook(initialTab, std::move(initialType), inShell);
+    buildBook(initialTab, std::move(initialType));
 }
 
 FinancialPage::~FinancialPage() = default;
 
-void FinancialPage::buildBook(int initialTab, std::optional<QString> initialType, bool)
+void FinancialPage::buildBook(int initialTab, std::optional<QString> initialType)
 {
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
     const bool seesSalaries = m_session.hasPermission(salaryPermission);

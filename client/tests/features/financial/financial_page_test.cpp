@@ -4,6 +4,7 @@
 #include "features/financial/movement_form_page.h"
 #include "features/financial/movements_tab.h"
 #include "features/products/data/products_repository.h"
+#include "features/shell/main_shell.h"
 #include "features/sales/data/sales_repository.h"
 #include "features/stock/data/stock_repository.h"
 #include "shared/navigation/navigator.h"
@@ -568,6 +569,27 @@ void FinancialPageTest::renderPictures()
     QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("financial_movement_form_in")));
     form->typeSelector()->setCurrentIndex(1);
     QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("financial_movement_form_out")));
+
+    // The shell's "Financeiro" destination opens the book, under the shell's title.
+    ShellAccess access;
+    access.administrator = true;
+    access.session = &owner.provider();
+    Navigator shellWindow;
+    auto *shell = new MainShell(access);
+    shellWindow.setFirstPage(shell);
+    shellWindow.resize(1100, 760);
+    shellWindow.show();
+    const QList<ShellDestination> destinations = shell->destinations();
+    const auto destination = std::find_if(
+        destinations.cbegin(), destinations.cend(),
+        [](const ShellDestination &item) { return item.label == QLatin1String("Financeiro"); });
+    QVERIFY(destination != destinations.cend());
+    shell->selectDestination(int(destination - destinations.cbegin()));
+    auto *book = shell->currentPage()->findChild<FinancialPage *>();
+    QVERIFY(book && book->movementsTab());
+    QSignalSpy loads(book->movementsTab(), &MovementsTab::loaded);
+    QVERIFY(loads.wait(10000));
+    QVERIFY(testsupport::saveRender(&shellWindow, QStringLiteral("financial_shell_wide")));
 }
 
 VENDIMO_UI_TEST_MAIN(FinancialPageTest)
