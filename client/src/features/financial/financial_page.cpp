@@ -140,8 +140,8 @@ QWidget *FinancialPage::placeholderTab(const QString &text)
 {
     auto *widget = new QWidget;
     auto *column = new QVBoxLayout(widget);
-    column->addWidget(makeTextLabel(text, TextStyle::BodyLarge,
-                                    QColor(AppColors::onSurfaceVariant), LabelFlag::Centred),
+    column->addWidget(makeTextLabel(text, TextStyle::BodyLarge, QColor(AppColors::onSurfaceVariant),
+                                    LabelFlag::Centred),
                       1);
     return widget;
 }
