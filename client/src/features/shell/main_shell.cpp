@@ -1,6 +1,7 @@
 #include "features/shell/main_shell.h"
 
 #include "app/theme/app_colors.h"
+#include "features/financial/financial_page.h"
 #include "features/notifications/data/notifications_repository.h"
 #include "features/notifications/notifications_sheet.h"
 #include "features/products/products_page.h"
@@ -35,6 +36,7 @@ const QString moreLabel = QStringLiteral("Mais");
 const QString productsLabel = QStringLiteral("Produtos");
 const QString stockLabel = QStringLiteral("Estoque");
 const QString salesLabel = QStringLiteral("Vendas");
+const QString financialLabel = QStringLiteral("Financeiro");
 // The rail has room for a larger picture than the narrow layout's app bar.
 constexpr int railAvatarRadius = 16;
 constexpr int barAvatarRadius = 14;
@@ -278,6 +280,9 @@ void MainShell::showPageFor(const QString &label)
         content = new StockPage(*m_access.session, StockPage::Entries, true);
     else if (label == salesLabel && m_access.session)
         content = new SalesPage(*m_access.session, true);
+    else if (label == financialLabel && m_access.session)
+        content
+            = new FinancialPage(*m_access.session, FinancialPage::Movements, std::nullopt, true);
     QWidget *page = nullptr;
     if (!content)
         page = new PlaceholderPage(pageTitle(label), m_wide);

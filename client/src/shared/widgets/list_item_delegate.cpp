@@ -157,6 +157,11 @@ void ListItemDelegate::setDividersVisible(bool visible)
     m_dividers = visible;
 }
 
+QRgb ListItemDelegate::toneColour(ListTone tone)
+{
+    return figureColour(tone);
+}
+
 int ListItemDelegate::rowHeight() const
 {
     // A large picture needs its padding above and below, as in ListRow.
@@ -325,12 +330,15 @@ void ListItemDelegate::paintLeading(QPainter &painter, const QRect &column, cons
     painter.setClipPath(shape);
     if (picture.isNull()) {
         // While the picture loads (or when it cannot), the row shows its icon on a tonal shape.
-        painter.fillPath(shape, QColor(AppColors::surfaceContainerHighest));
+        const bool toned = item.iconTone != ListTone::Neutral;
+        const QRgb iconColour = toned ? figureColour(item.iconTone) : AppColors::onSurfaceVariant;
+        painter.fillPath(shape, toned ? MaterialPaint::withAlpha(iconColour, 0.14)
+                                      : QColor(AppColors::surfaceContainerHighest));
         const QString icon = item.iconName.isEmpty() ? QStringLiteral("image") : item.iconName;
         const qreal glyph = qMin<qreal>(iconSize, m_leadingSize * 0.6);
         MaterialIcon::paint(
             painter, QRectF(target.center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph)),
-            icon, enabled ? QColor(AppColors::onSurfaceVariant) : MaterialPaint::disabledContent());
+            icon, enabled ? QColor(iconColour) : MaterialPaint::disabledContent());
     } else {
         painter.drawPixmap(target, picture, QRectF(picture.rect()));
         if (!enabled)
