@@ -3,7 +3,9 @@
 #include "app/theme/app_colors.h"
 #include "app/theme/app_typography.h"
 #include "features/sales/data/sales_repository.h"
+#include "features/sales/receipt_page.h"
 #include "features/sales/sale_detail_page.h"
+#include "features/sales/sale_form_page.h"
 #include "shared/navigation/navigator.h"
 #include "shared/providers/session_provider.h"
 #include "shared/utils/formats.h"
@@ -163,6 +165,7 @@ SalesPage::SalesPage(SessionProvider &session, bool embedded, QWidget *parent)
     , m_session(session)
     , m_embedded(embedded)
     , m_repository(std::make_shared<SalesRepository>())
+    , m_saleForm([this] { return newSaleForm(); })
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -299,6 +302,26 @@ QCoro::Task<void> SalesPage::openSale(QString saleId)
     const QVariant changed = co_await navigator->push(new SaleDetailPage(m_session, saleId));
     if (self && changed.toBool())
         co_await load();
+}
+
+Page *SalesPage::newSaleForm()
+{
+    auto *form = new SaleFormPage(m_session);
+    connect(form, &SaleFormPage::saleCompleted, form,
+            [this, form](const QString &saleId) { showReceipt(form, saleId); });
+    return form;
+}
+
+// The receipt opens over the form; closing it closes the form too, so the list reads the sale.
+QCoro::Task<void> SalesPage::showReceipt(QPointer<Page> form, QString saleId)
+{
+    Navigator *navigator = form ? Navigator::of(form) : nullptr;
+    if (!navigator)
+        co_return;
+    auto *receipt = new ReceiptPage(m_session, saleId, true);
+    co_await navigator->push(receipt);
+    if (form)
+        form->finish(true);
 }
 
 QCoro::Task<void> SalesPage::openSaleForm()

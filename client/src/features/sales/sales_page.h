@@ -6,6 +6,7 @@
 
 #include <QList>
 
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -71,8 +72,7 @@ class SalesPage : public Page
 
 public:
     // Makes the page "Nova venda" opens, one that finishes with true once a sale was stored;
-    // null opens nothing. No sale form is set by default: whoever builds the page hands it the
-    // program's form with setSaleFormFactory.
+    // null opens nothing. By default the program's sale form, whose stored sale opens its receipt.
     using SaleFormFactory = std::function<Page *()>;
 
     explicit SalesPage(SessionProvider &session, bool embedded = true, QWidget *parent = nullptr);
@@ -105,6 +105,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    Page *newSaleForm();
+    QCoro::Task<void> showReceipt(QPointer<Page> form, QString saleId);
     void showRows();
     void placeOverlays();
 
