@@ -69,6 +69,24 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/auth/session_error_page.h
     ${VENDIMO_APP_ROOT}/src/features/auth/sign_up_page.cpp
     ${VENDIMO_APP_ROOT}/src/features/auth/sign_up_page.h
+    ${VENDIMO_APP_ROOT}/src/features/customers/customer_form_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/customers/customer_form_page.h
+    ${VENDIMO_APP_ROOT}/src/features/customers/customer_profile_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/customers/customer_profile_page.h
+    ${VENDIMO_APP_ROOT}/src/features/customers/customers_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/customers/customers_page.h
+    ${VENDIMO_APP_ROOT}/src/features/customers/data/customers_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/customers/data/customers_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/employees/employee_form_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/employees/employee_form_page.h
+    ${VENDIMO_APP_ROOT}/src/features/employees/data/employee_records.cpp
+    ${VENDIMO_APP_ROOT}/src/features/employees/data/employee_records.h
+    ${VENDIMO_APP_ROOT}/src/features/employees/data/employees_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/employees/data/employees_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/employees/employees_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/employees/employees_page.h
+    ${VENDIMO_APP_ROOT}/src/features/employees/salary_config_dialog.cpp
+    ${VENDIMO_APP_ROOT}/src/features/employees/salary_config_dialog.h
     ${VENDIMO_APP_ROOT}/src/features/financial/data/financial_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/financial/data/financial_repository.h
     ${VENDIMO_APP_ROOT}/src/features/notifications/data/app_notification.cpp
@@ -80,6 +98,14 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/notifications/data/visible_queue.h
     ${VENDIMO_APP_ROOT}/src/features/notifications/notifications_sheet.cpp
     ${VENDIMO_APP_ROOT}/src/features/notifications/notifications_sheet.h
+    ${VENDIMO_APP_ROOT}/src/features/payment_methods/credit_rules.cpp
+    ${VENDIMO_APP_ROOT}/src/features/payment_methods/credit_rules.h
+    ${VENDIMO_APP_ROOT}/src/features/payment_methods/data/payment_methods_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/payment_methods/data/payment_methods_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/payment_methods/payment_method_dialogs.cpp
+    ${VENDIMO_APP_ROOT}/src/features/payment_methods/payment_method_dialogs.h
+    ${VENDIMO_APP_ROOT}/src/features/payment_methods/payment_methods_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/payment_methods/payment_methods_page.h
     ${VENDIMO_APP_ROOT}/src/features/products/data/products_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/products/data/products_repository.h
     ${VENDIMO_APP_ROOT}/src/features/products/product_detail_page.cpp
