@@ -273,6 +273,9 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_app_test(sale_records_test tests/features/sales/data/sale_records_test.cpp)
     vendimo_app_test(sale_pricing_test tests/features/sales/sale_pricing_test.cpp)
     vendimo_app_test(pix_payload_test tests/features/sales/pix_payload_test.cpp)
+    vendimo_app_test(credit_rules_test tests/features/payment_methods/credit_rules_test.cpp)
+    vendimo_app_test(customer_records_test tests/features/customers/customer_records_test.cpp)
+    vendimo_app_test(employee_records_test tests/features/employees/employee_records_test.cpp)
     foreach(pictures vendimo_app_test update_gate_test main_shell_test session_error_page_test
                      tutorial_test promotion_dialog_test)
         vendimo_client_pictures(${pictures})
@@ -321,6 +324,13 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_client_pictures(stock_forms_test BACKEND)
     vendimo_app_backend_test(stock_page_test tests/features/stock/stock_page_test.cpp)
     vendimo_client_pictures(stock_page_test BACKEND)
+    vendimo_app_backend_test(payment_methods_page_test
+                             tests/features/payment_methods/payment_methods_page_test.cpp)
+    vendimo_client_pictures(payment_methods_page_test BACKEND)
+    vendimo_app_backend_test(customers_test tests/features/customers/customers_test.cpp)
+    vendimo_client_pictures(customers_test BACKEND)
+    vendimo_app_backend_test(employees_test tests/features/employees/employees_test.cpp)
+    vendimo_client_pictures(employees_test BACKEND)
 endif()
 
 # On demand, outside the test run (bench/README.md): needs the test backend running.
