@@ -21,6 +21,7 @@
 #include "shared/widgets/user_avatar.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QShortcut>

@@ -25,6 +25,7 @@
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>

@@ -20,6 +20,7 @@
 #include "shared/widgets/text_label.h"
 
 #include <QListView>
+#include <QLabel>
 #include <QPointer>
 #include <QShortcut>
 #include <QStackedWidget>

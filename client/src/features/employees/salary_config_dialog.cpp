@@ -13,6 +13,7 @@
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>

@@ -13,6 +13,7 @@
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTimer>
@@ -87,22 +88,22 @@ MethodNameDialog::MethodNameDialog(QWidget *context, const std::optional<Payment
 CreditConfigDialog::CreditConfigDialog(QWidget *context, const PaymentMethod &method)
     : MaterialDialog(context, QStringLiteral("Crédito — %1").arg(method.label))
 {
-    const CreditDraft draft = creditDraftOf(method);
+    const CreditDraft initial = creditDraftOf(method);
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 8, 0);
     layout->setSpacing(8);
 
     m_credit = new MaterialSwitch(QStringLiteral("Meio de crédito"));
-    m_credit->setChecked(draft.isCredit);
+    m_credit->setChecked(initial.isCredit);
     layout->addWidget(switchWithSubtitle(m_credit, QStringLiteral("Permite parcelar a venda")));
     m_max = new TextField(QStringLiteral("Máximo de parcelas *"));
     m_max->setHelperText(QStringLiteral("De 1 a 12"));
     m_max->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_max->setText(draft.maxInstallments);
+    m_max->setText(initial.maxInstallments);
     layout->addWidget(m_max);
     m_absorbed = new MaterialSwitch(QStringLiteral("Juros absorvidos pela loja"));
-    m_absorbed->setChecked(draft.interestAbsorbedByStore);
+    m_absorbed->setChecked(initial.interestAbsorbedByStore);
     layout->addWidget(
         switchWithSubtitle(m_absorbed, QStringLiteral("Se ligado, o total da venda não muda")));
     layout->addWidget(makeTextLabel(QStringLiteral("Faixas de juros (% sobre o total)"),
@@ -127,7 +128,7 @@ CreditConfigDialog::CreditConfigDialog(QWidget *context, const PaymentMethod &me
     layout->addWidget(m_error);
     layout->addStretch(1);
 
-    rebuildBands(draft.bands);
+    rebuildBands(initial.bands);
     setContent(scrolled(content, 240));
     setPanelWidth(creditDialogWidth);
 

@@ -98,7 +98,7 @@ void EmployeesTest::employeeAndConfigurationThroughThePages()
         (dialog = qobject_cast<SalaryConfigDialog *>(ModalOverlay::topmost(navigator.window()))),
         10000);
     QVERIFY(form->employeeId());
-    QCOMPARE(form->appBar()->findChild<QLabel *>()->text(), QStringLiteral("Colaborador"));
+    QCOMPARE(form->appBar()->title(), QStringLiteral("Colaborador"));
     QVERIFY(form->activeSwitch()->isVisibleTo(form));
 
     // Refusals stay in the dialog.

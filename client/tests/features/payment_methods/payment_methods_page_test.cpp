@@ -64,9 +64,9 @@ std::optional<PaymentMethod> methodCoded(const QList<PaymentMethod> &methods, co
 template <typename Dialog> Dialog *openDialog(QWidget *window)
 {
     Dialog *dialog = nullptr;
-    QTest::qWaitFor([&] { return (dialog = qobject_cast<Dialog *>(ModalOverlay::topmost(window))); },
-                    5000);
-    return dialog;
+    const bool shown = QTest::qWaitFor(
+        [&] { return (dialog = qobject_cast<Dialog *>(ModalOverlay::topmost(window))); }, 5000);
+    return shown ? dialog : nullptr;
 }
 
 // Reads a picture of `view` with zbarimg; empty when it reads nothing.

@@ -7,7 +7,7 @@ namespace {
 
 QJsonValue dateOrNull(const std::optional<QDate> &date)
 {
-    return date ? QJsonValue(calendarDateText(*date)) : QJsonValue(QJsonValue::Null);
+    return date ? QJsonValue(wire::calendarDateText(*date)) : QJsonValue(QJsonValue::Null);
 }
 
 } // namespace

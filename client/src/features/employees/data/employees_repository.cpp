@@ -44,8 +44,8 @@ QJsonObject salaryConfig(const SalaryConfigInput &input)
     return {
         {QStringLiteral("p_employee_id"), input.employeeId},
         {QStringLiteral("p_base_salary"), input.baseSalary},
-        {QStringLiteral("p_start_date"), calendarDateText(input.startDate)},
-        {QStringLiteral("p_end_date"), input.endDate ? QJsonValue(calendarDateText(*input.endDate))
+        {QStringLiteral("p_start_date"), wire::calendarDateText(input.startDate)},
+        {QStringLiteral("p_end_date"), input.endDate ? QJsonValue(wire::calendarDateText(*input.endDate))
                                                      : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("p_closing_day"), input.closingDay},
         {QStringLiteral("p_benefits"), benefits},
