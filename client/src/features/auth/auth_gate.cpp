@@ -1,11 +1,11 @@
 #include "features/auth/auth_gate.h"
 
 #include "features/auth/force_password_page.h"
-#include "features/employees/data/employees_repository.h"
 #include "features/auth/maintenance_blocked_page.h"
 #include "features/auth/onboarding_page.h"
 #include "features/auth/pre_login_gate.h"
 #include "features/auth/session_error_page.h"
+#include "features/employees/data/employees_repository.h"
 #include "shared/data/auth_repository.h"
 #include "shared/providers/session_provider.h"
 #include "shared/services/login_preferences.h"

@@ -70,8 +70,9 @@ CustomerFormPage::CustomerFormPage(SessionProvider &session, std::optional<Custo
     m_notes->setLineCount(2);
     for (TextField *field : {m_name, m_document, m_phone, m_email, m_address, m_notes})
         form->addWidget(field);
-    m_save = new MaterialButton(MaterialButton::Variant::Filled,
-                                editing ? QStringLiteral("Salvar") : QStringLiteral("Criar cliente"));
+    m_save
+        = new MaterialButton(MaterialButton::Variant::Filled,
+                             editing ? QStringLiteral("Salvar") : QStringLiteral("Criar cliente"));
     form->addWidget(m_save);
     form->addStretch(1);
 
@@ -95,8 +96,7 @@ CustomerFormPage::CustomerFormPage(SessionProvider &session, std::optional<Custo
     m_action = new FormAction(this);
     m_action->setMainButton(m_save);
     m_action->setStatusLine(m_status);
-    m_action->addControls(
-        {m_photo, m_name, m_document, m_phone, m_email, m_address, m_notes});
+    m_action->addControls({m_photo, m_name, m_document, m_phone, m_email, m_address, m_notes});
     m_action->setCheck([this] { return check(); });
     connect(m_save, &MaterialButton::clicked, this, [this] { save(); });
 }
@@ -127,8 +127,8 @@ QCoro::Task<void> CustomerFormPage::save()
     QPointer<CustomerFormPage> self(this);
     const CustomerFields input = fields();
     const std::optional<QString> photoPath = m_photoPath;
-    const FormAction::Outcome outcome
-        = co_await m_action->submit([this, input, photoPath] { return saveWork(input, photoPath); });
+    const FormAction::Outcome outcome = co_await m_action->submit(
+        [this, input, photoPath] { return saveWork(input, photoPath); });
     if (self && outcome == FormAction::Outcome::Succeeded)
         finish(true);
 }

@@ -90,7 +90,8 @@ CustomerProfilePage::CustomerProfilePage(SessionProvider &session, Customer cust
     content->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
 
-    m_error = makeTextLabel(QString(), TextStyle::BodyMedium, AppColors::error, LabelFlag::WordWrap);
+    m_error
+        = makeTextLabel(QString(), TextStyle::BodyMedium, AppColors::error, LabelFlag::WordWrap);
     m_error->hide();
     column->addWidget(m_error);
 
@@ -148,8 +149,9 @@ CustomerProfilePage::CustomerProfilePage(SessionProvider &session, Customer cust
 
     m_historyProgress = smallProgress();
     column->addWidget(m_historyProgress, 0, Qt::AlignHCenter);
-    m_historyEmpty = makeTextLabel(QStringLiteral("Nenhuma venda no período."), TextStyle::BodyMedium,
-                                   AppColors::onSurfaceVariant, LabelFlag::Centred);
+    m_historyEmpty
+        = makeTextLabel(QStringLiteral("Nenhuma venda no período."), TextStyle::BodyMedium,
+                        AppColors::onSurfaceVariant, LabelFlag::Centred);
     m_historyEmpty->hide();
     column->addWidget(m_historyEmpty);
     m_historyRows = new QVBoxLayout;
@@ -284,8 +286,8 @@ void CustomerProfilePage::updateChips()
     const QSignalBlocker blocker(m_dayChips);
     Chip *period = m_dayChips->chip(periodChip);
     if (m_query.start && m_query.end) {
-        period->setText(QStringLiteral("%1 — %2").arg(formatDate(m_query.start),
-                                                        formatDate(m_query.end)));
+        period->setText(
+            QStringLiteral("%1 — %2").arg(formatDate(m_query.start), formatDate(m_query.end)));
         m_dayChips->setCurrentIndex(periodChip);
     } else {
         period->setText(QStringLiteral("Período"));

@@ -100,23 +100,21 @@ CustomersPage::CustomersPage(SessionProvider &session,
         if (const std::optional<Customer> customer = customerOf(id))
             openProfile(*customer);
     });
-    connect(m_list, &ItemList::actionTriggered, this,
-            [this](const QVariant &id, const QString &key) {
-                const std::optional<Customer> customer = customerOf(id);
-                if (!customer)
-                    return;
-                if (key == statusKey) {
-                    toggleStatus(*customer);
-                    return;
-                }
-                QListView *view = m_list->view();
-                const QRect row
-                    = view->visualRect(m_list->model()->index(m_list->model()->rowOf(id)));
-                const QRect anchor(
-                    view->viewport()->mapTo(window(), row.topRight() - QPoint(200, 0)),
-                    QSize(200, row.height()));
-                openMenu(customer->id, anchor);
-            });
+    connect(
+        m_list, &ItemList::actionTriggered, this, [this](const QVariant &id, const QString &key) {
+            const std::optional<Customer> customer = customerOf(id);
+            if (!customer)
+                return;
+            if (key == statusKey) {
+                toggleStatus(*customer);
+                return;
+            }
+            QListView *view = m_list->view();
+            const QRect row = view->visualRect(m_list->model()->index(m_list->model()->rowOf(id)));
+            const QRect anchor(view->viewport()->mapTo(window(), row.topRight() - QPoint(200, 0)),
+                               QSize(200, row.height()));
+            openMenu(customer->id, anchor);
+        });
     // Pulling the list down is a touch gesture; the keyboard refreshes with F5.
     auto *refresh = new QShortcut(QKeySequence::Refresh, this);
     connect(refresh, &QShortcut::activated, this, [this] { load(); });
@@ -143,10 +141,9 @@ QList<Customer> CustomersPage::visibleCustomers(const QList<Customer> &customers
         if (!status.isEmpty() && customer.status != status)
             continue;
         if (!term.isEmpty()) {
-            const bool found
-                = customer.name.toLower().contains(term)
-                  || customer.document.value_or(QString()).toLower().contains(term)
-                  || customer.phone.value_or(QString()).toLower().contains(term);
+            const bool found = customer.name.toLower().contains(term)
+                               || customer.document.value_or(QString()).toLower().contains(term)
+                               || customer.phone.value_or(QString()).toLower().contains(term);
             if (!found)
                 continue;
         }
@@ -232,9 +229,10 @@ void CustomersPage::showRows()
         item.pictureShape = ListItem::PictureShape::Circle;
         if (write) {
             item.actions = {
-                customer.isActive()
-                    ? ListAction{statusKey, QStringLiteral("toggle_on"), QStringLiteral("Desativar")}
-                    : ListAction{statusKey, QStringLiteral("toggle_off"), QStringLiteral("Reativar")},
+                customer.isActive() ? ListAction{statusKey, QStringLiteral("toggle_on"),
+                                                 QStringLiteral("Desativar")}
+                                    : ListAction{statusKey, QStringLiteral("toggle_off"),
+                                                 QStringLiteral("Reativar")},
                 {moreKey, QStringLiteral("more_vert"), QStringLiteral("Opções")},
             };
         }

@@ -55,8 +55,8 @@ public:
 
     // A customer is shown when the status filter is empty or its own, and, for a search that
     // is not blank, its name, document or phone contains it, capitals aside. The order stays.
-    static QList<Customer> visibleCustomers(const QList<Customer> &customers,
-                                            const QString &search, const QString &status);
+    static QList<Customer> visibleCustomers(const QList<Customer> &customers, const QString &search,
+                                            const QString &status);
     // The document and the phone, those present, or "Sem contato".
     static QString rowSubtitle(const Customer &customer);
 

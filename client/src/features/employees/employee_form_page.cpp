@@ -59,9 +59,8 @@ EmployeeFormPage::EmployeeFormPage(SessionProvider &session, std::optional<Emplo
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_appBar = new AppBar(m_employee ? QStringLiteral("Colaborador")
-                                     : QStringLiteral("Novo colaborador"),
-                          this);
+    m_appBar = new AppBar(
+        m_employee ? QStringLiteral("Colaborador") : QStringLiteral("Novo colaborador"), this);
     m_save = new MaterialButton(MaterialButton::Variant::Text, QStringLiteral("Salvar"));
     m_appBar->addActionWidget(m_save);
     layout->addWidget(m_appBar);
@@ -183,9 +182,8 @@ EmployeeFields EmployeeFormPage::fields() const
 QString EmployeeFormPage::configSubtitle(const SalaryConfig &config)
 {
     const QString start = formatDate(std::optional<QDate>(config.startDate));
-    QString text = config.endDate
-                       ? QStringLiteral("%1 – %2").arg(start, formatDate(config.endDate))
-                       : QStringLiteral("a partir de %1").arg(start);
+    QString text = config.endDate ? QStringLiteral("%1 – %2").arg(start, formatDate(config.endDate))
+                                  : QStringLiteral("a partir de %1").arg(start);
     text += QStringLiteral(" • fecha dia %1").arg(config.closingDay);
     if (config.status == QLatin1String("inactive"))
         text += QStringLiteral(" • inativa");
@@ -340,7 +338,8 @@ void EmployeeFormPage::showConfigs()
         connect(row, &ListRow::clicked, this, [this, config] { toggleConfig(config); });
         connect(more, &IconButton::clicked, this, [this, config, more] {
             auto *menu = new PopupMenu(this);
-            menu->addItem(config.isActive() ? QStringLiteral("Desativar") : QStringLiteral("Ativar"),
+            menu->addItem(config.isActive() ? QStringLiteral("Desativar")
+                                            : QStringLiteral("Ativar"),
                           config.isActive() ? QStringLiteral("pause_circle")
                                             : QStringLiteral("check_circle"));
             menu->addItem(QStringLiteral("Excluir"), QStringLiteral("delete"));
@@ -363,7 +362,8 @@ QCoro::Task<void> EmployeeFormPage::toggleConfig(SalaryConfig config)
 {
     QPointer<EmployeeFormPage> self(this);
     const std::shared_ptr<EmployeesRepository> repository = m_repository;
-    const QString status = config.isActive() ? QStringLiteral("inactive") : QStringLiteral("active");
+    const QString status
+        = config.isActive() ? QStringLiteral("inactive") : QStringLiteral("active");
     try {
         co_await repository->setSalaryConfigStatus(config.id, status);
     } catch (...) {

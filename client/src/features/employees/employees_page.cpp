@@ -19,8 +19,8 @@
 #include "shared/widgets/sliding_search_bar.h"
 #include "shared/widgets/text_label.h"
 
-#include <QListView>
 #include <QLabel>
+#include <QListView>
 #include <QPointer>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -88,7 +88,8 @@ EmployeesPage::EmployeesPage(SessionProvider &session, Mode mode,
         m_search = new SlidingSearchBar(QStringLiteral("Buscar colaborador..."));
         appBar->addActionWidget(m_search);
         connect(m_search, &SlidingSearchBar::textChanged, this, [this] { load(); });
-        m_newButton = new MaterialButton(MaterialButton::Variant::Filled, QStringLiteral("Novo"), this);
+        m_newButton
+            = new MaterialButton(MaterialButton::Variant::Filled, QStringLiteral("Novo"), this);
         m_newButton->setIconName(QStringLiteral("add"));
         connect(m_newButton, &MaterialButton::clicked, this, [this] { openForm(std::nullopt); });
     }
@@ -210,8 +211,8 @@ void EmployeesPage::showRows()
         item.iconName = QStringLiteral("person");
         item.picturePath = employee.photoPath.value_or(QString()).trimmed();
         item.pictureShape = ListItem::PictureShape::Circle;
-        item.actions = {{QStringLiteral("open"), QStringLiteral("chevron_right"),
-                         QStringLiteral("Abrir")}};
+        item.actions
+            = {{QStringLiteral("open"), QStringLiteral("chevron_right"), QStringLiteral("Abrir")}};
         rows.push_back(std::move(item));
     }
     m_list->setItems(std::move(rows));

@@ -90,8 +90,8 @@ SalaryConfigDialog::SalaryConfigDialog(QWidget *context, QString employeeId,
     adder->addWidget(m_benefitName, 3);
     adder->addWidget(m_benefitValue, 2);
     layout->addLayout(adder);
-    m_addBenefit = new MaterialButton(MaterialButton::Variant::Text,
-                                      QStringLiteral("Adicionar benefício"));
+    m_addBenefit
+        = new MaterialButton(MaterialButton::Variant::Text, QStringLiteral("Adicionar benefício"));
     m_addBenefit->setIconName(QStringLiteral("add_circle"));
     layout->addWidget(m_addBenefit, 0, Qt::AlignLeft);
 
@@ -114,8 +114,8 @@ SalaryConfigDialog::SalaryConfigDialog(QWidget *context, QString employeeId,
     m_action = new FormAction(this);
     m_action->setMainButton(m_create);
     m_action->setStatusLine(m_error);
-    m_action->addControls({m_base, m_startRow, m_endRow, m_closingDay, m_benefitName,
-                           m_benefitValue, m_addBenefit});
+    m_action->addControls(
+        {m_base, m_startRow, m_endRow, m_closingDay, m_benefitName, m_benefitValue, m_addBenefit});
 
     connect(m_create, &MaterialButton::clicked, this, [this] { create(); });
     connect(m_startRow, &ListRow::clicked, this, [this] { pickStart(); });
@@ -149,9 +149,9 @@ std::optional<QString> SalaryConfigDialog::refusal(double baseSalary, const QStr
     return std::nullopt;
 }
 
-QList<QPair<QString, double>> SalaryConfigDialog::withBenefit(QList<QPair<QString, double>> benefits,
-                                                              const QString &name,
-                                                              const QString &value)
+QList<QPair<QString, double>>
+SalaryConfigDialog::withBenefit(QList<QPair<QString, double>> benefits, const QString &name,
+                                const QString &value)
 {
     const QString trimmed = name.trimmed();
     const double amount = parseDecimalPt(value).value_or(0);

@@ -78,8 +78,7 @@ MethodNameDialog::MethodNameDialog(QWidget *context, const std::optional<Payment
     addAction(QStringLiteral("Cancelar"), QVariant());
     m_confirm = addButton(method ? QStringLiteral("Salvar") : QStringLiteral("Criar"));
     connect(m_confirm, &MaterialButton::clicked, this, [this] {
-        done(QStringList{m_code ? m_code->text().trimmed() : QString(),
-                         m_name->text().trimmed()});
+        done(QStringList{m_code ? m_code->text().trimmed() : QString(), m_name->text().trimmed()});
     });
     QWidget *first = m_code ? m_code->lineEdit() : m_name->lineEdit();
     QTimer::singleShot(0, first, qOverload<>(&QWidget::setFocus));
@@ -118,12 +117,14 @@ CreditConfigDialog::CreditConfigDialog(QWidget *context, const PaymentMethod &me
     m_bandsLayout->setContentsMargins(0, 0, 0, 0);
     m_bandsLayout->setSpacing(8);
     bandsColumn->addWidget(rows);
-    m_addBand = new MaterialButton(MaterialButton::Variant::Text, QStringLiteral("Adicionar faixa"));
+    m_addBand
+        = new MaterialButton(MaterialButton::Variant::Text, QStringLiteral("Adicionar faixa"));
     m_addBand->setIconName(QStringLiteral("add"));
     bandsColumn->addWidget(m_addBand, 0, Qt::AlignLeft);
     layout->addWidget(m_bandsArea);
 
-    m_error = makeTextLabel(QString(), TextStyle::BodyMedium, AppColors::error, LabelFlag::WordWrap);
+    m_error
+        = makeTextLabel(QString(), TextStyle::BodyMedium, AppColors::error, LabelFlag::WordWrap);
     m_error->hide();
     layout->addWidget(m_error);
     layout->addStretch(1);
@@ -196,8 +197,8 @@ void CreditConfigDialog::rebuildBands(const QList<BandTexts> &bands)
         band.remove->setToolTip(QStringLiteral("Remover faixa"));
         band.remove->setAccessibleName(QStringLiteral("Remover faixa"));
         row->addWidget(band.min, 1);
-        row->addWidget(makeTextLabel(QStringLiteral("–"), TextStyle::BodyLarge,
-                                     AppColors::onSurfaceVariant));
+        row->addWidget(
+            makeTextLabel(QStringLiteral("–"), TextStyle::BodyLarge, AppColors::onSurfaceVariant));
         row->addWidget(band.max, 1);
         row->addWidget(band.rate, 1);
         row->addWidget(band.remove, 0, Qt::AlignVCenter);
@@ -270,8 +271,7 @@ PixKeyDialog::PixKeyDialog(QWidget *context, const PaymentMethod &method)
     });
 }
 
-PixQrDialog::PixQrDialog(QWidget *context, const PaymentMethod &method,
-                         const QString &receiverName)
+PixQrDialog::PixQrDialog(QWidget *context, const PaymentMethod &method, const QString &receiverName)
     : MaterialDialog(context, QStringLiteral("QR Code PIX"))
     , m_key(method.pixKey.value_or(QString()).trimmed())
 {
@@ -285,11 +285,11 @@ PixQrDialog::PixQrDialog(QWidget *context, const PaymentMethod &method,
         auto *icon = new IconButton(QStringLiteral("info"));
         icon->setEnabled(false);
         row->addWidget(icon, 0, Qt::AlignTop);
-        row->addWidget(makeTextLabel(
-                           QStringLiteral("Cadastre a chave PIX deste meio de pagamento para gerar "
-                                          "o QR Code."),
-                           TextStyle::BodyMedium, AppColors::onSurfaceVariant, LabelFlag::WordWrap),
-                       1);
+        row->addWidget(
+            makeTextLabel(QStringLiteral("Cadastre a chave PIX deste meio de pagamento para gerar "
+                                         "o QR Code."),
+                          TextStyle::BodyMedium, AppColors::onSurfaceVariant, LabelFlag::WordWrap),
+            1);
         layout->addLayout(row);
     } else {
         m_name = new TextField(QStringLiteral("Nome do recebedor"));

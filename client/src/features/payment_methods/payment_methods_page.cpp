@@ -43,21 +43,25 @@ QList<MenuChoice> choicesFor(const PaymentMethod &method)
 {
     QList<MenuChoice> choices;
     if (method.code != QLatin1String("pending"))
-        choices.append({QStringLiteral("Renomear"), QStringLiteral("edit"), QStringLiteral("rename")});
+        choices.append(
+            {QStringLiteral("Renomear"), QStringLiteral("edit"), QStringLiteral("rename")});
     if (method.active)
-        choices.append({QStringLiteral("Desativar"), QStringLiteral("block"), QStringLiteral("toggle")});
+        choices.append(
+            {QStringLiteral("Desativar"), QStringLiteral("block"), QStringLiteral("toggle")});
     else
         choices.append(
             {QStringLiteral("Ativar"), QStringLiteral("check_circle"), QStringLiteral("toggle")});
-    choices.append(
-        {QStringLiteral("Crédito e parcelas"), QStringLiteral("credit_card"), QStringLiteral("credit")});
+    choices.append({QStringLiteral("Crédito e parcelas"), QStringLiteral("credit_card"),
+                    QStringLiteral("credit")});
     if (method.code == QLatin1String("pix")) {
-        choices.append({QStringLiteral("Chave PIX"), QStringLiteral("key"), QStringLiteral("pix_key")});
+        choices.append(
+            {QStringLiteral("Chave PIX"), QStringLiteral("key"), QStringLiteral("pix_key")});
         choices.append(
             {QStringLiteral("QR Code PIX"), QStringLiteral("qr_code_2"), QStringLiteral("pix_qr")});
     }
     if (!method.isSystem)
-        choices.append({QStringLiteral("Excluir"), QStringLiteral("delete"), QStringLiteral("delete")});
+        choices.append(
+            {QStringLiteral("Excluir"), QStringLiteral("delete"), QStringLiteral("delete")});
     return choices;
 }
 
@@ -133,16 +137,16 @@ PaymentMethodsPage::PaymentMethodsPage(SessionProvider &session,
         m_newButton->setIconName(QStringLiteral("add"));
         connect(m_newButton, &MaterialButton::clicked, this, [this] { create(); });
     }
-    connect(m_list, &ItemList::actionTriggered, this,
-            [this](const QVariant &id, const QString &key) {
-                if (key != moreKey)
-                    return;
-                QListView *view = m_list->view();
-                const QRect row = view->visualRect(m_list->model()->index(m_list->model()->rowOf(id)));
-                const QRect anchor(view->viewport()->mapTo(window(), row.topRight() - QPoint(220, 0)),
-                                   QSize(220, row.height()));
-                openMenu(id.toString(), anchor);
-            });
+    connect(
+        m_list, &ItemList::actionTriggered, this, [this](const QVariant &id, const QString &key) {
+            if (key != moreKey)
+                return;
+            QListView *view = m_list->view();
+            const QRect row = view->visualRect(m_list->model()->index(m_list->model()->rowOf(id)));
+            const QRect anchor(view->viewport()->mapTo(window(), row.topRight() - QPoint(220, 0)),
+                               QSize(220, row.height()));
+            openMenu(id.toString(), anchor);
+        });
     // Pulling the list down is a touch gesture; the keyboard refreshes with F5.
     auto *refresh = new QShortcut(QKeySequence::Refresh, this);
     connect(refresh, &QShortcut::activated, this, [this] { load(); });
@@ -345,9 +349,9 @@ QCoro::Task<void> PaymentMethodsPage::remove(PaymentMethod method)
     const QString message = QStringLiteral("\"%1\" será removido. Meios já usados em vendas não "
                                            "podem ser excluídos — nesse caso, desative-o.")
                                 .arg(method.label);
-    const bool confirmed = co_await AlertDialog::confirm(
-        this, QStringLiteral("Excluir meio de pagamento?"), message, QStringLiteral("Excluir"),
-        true);
+    const bool confirmed
+        = co_await AlertDialog::confirm(this, QStringLiteral("Excluir meio de pagamento?"), message,
+                                        QStringLiteral("Excluir"), true);
     if (!self || !confirmed)
         co_return;
     co_await m_writeCycle->run(writes->deletePaymentMethod(method.id), writes);
@@ -378,15 +382,16 @@ QCoro::Task<void> PaymentMethodsPage::editPixKey(PaymentMethod method)
 
 QCoro::Task<void> PaymentMethodsPage::showPixQr(PaymentMethod method)
 {
-    const QString receiver = m_session.context() ? m_session.context()->organizationName()
-                                                 : QStringLiteral("Vendimo");
+    const QString receiver
+        = m_session.context() ? m_session.context()->organizationName() : QStringLiteral("Vendimo");
     auto *dialog = new PixQrDialog(this, method, receiver);
     co_await dialog->open();
 }
 
-QCoro::Task<void> PaymentMethodsPage::openPixKeyEditor(
-    QWidget *context, SessionProvider &session, std::shared_ptr<FinancialRepository> reads,
-    std::shared_ptr<PaymentMethodsRepository> writes)
+QCoro::Task<void>
+PaymentMethodsPage::openPixKeyEditor(QWidget *context, SessionProvider &session,
+                                     std::shared_ptr<FinancialRepository> reads,
+                                     std::shared_ptr<PaymentMethodsRepository> writes)
 {
     QPointer<QWidget> guard(context);
     if (!session.hasPermission(permission)) {

@@ -16,8 +16,8 @@ QJsonObject parsed(const char *json)
     return QJsonDocument::fromJson(json).object();
 }
 
-Customer customer(const QString &name, std::optional<QString> document, std::optional<QString> phone,
-                  const QString &status = QStringLiteral("active"))
+Customer customer(const QString &name, std::optional<QString> document,
+                  std::optional<QString> phone, const QString &status = QStringLiteral("active"))
 {
     Customer c;
     c.id = name;
@@ -60,7 +60,8 @@ void CustomerRecordsTest::rowsReadWithDefaults()
         "notes": "vip", "photo_path": "org/customers/a.jpg", "status": "inactive"})"));
     QCOMPARE(full.photoPath.value_or(QString()), QStringLiteral("org/customers/a.jpg"));
     QVERIFY(!full.isActive());
-    const Customer bare = Customer::fromJson(parsed(R"({"id": "c2", "name": "Bia", "phone": null})"));
+    const Customer bare
+        = Customer::fromJson(parsed(R"({"id": "c2", "name": "Bia", "phone": null})"));
     QVERIFY(bare.isActive());
     QVERIFY(!bare.document && !bare.phone && !bare.email && !bare.address && !bare.photoPath);
     QVERIFY_THROWS_EXCEPTION(std::exception, Customer::fromJson(parsed(R"({"id": "c3"})")));
@@ -77,8 +78,8 @@ void CustomerRecordsTest::historyAndTotalsRows()
     CustomerSaleEntry paid = entry;
     paid.paymentMethod = QStringLiteral("pix");
     QCOMPARE(CustomerProfilePage::paymentText(paid), QStringLiteral("pix"));
-    QVERIFY_THROWS_EXCEPTION(std::exception,
-                             CustomerSaleEntry::fromJson(parsed(R"({"total": 1, "sold_at": "x"})")));
+    QVERIFY_THROWS_EXCEPTION(
+        std::exception, CustomerSaleEntry::fromJson(parsed(R"({"total": 1, "sold_at": "x"})")));
 
     struct Case
     {
@@ -102,7 +103,8 @@ void CustomerRecordsTest::historyAndTotalsRows()
 void CustomerRecordsTest::searchAndStatusActOnTheLoadedList()
 {
     const QList<Customer> all{
-        customer(QStringLiteral("Ana Souza"), QStringLiteral("111.222"), QStringLiteral("(11) 98765-4321")),
+        customer(QStringLiteral("Ana Souza"), QStringLiteral("111.222"),
+                 QStringLiteral("(11) 98765-4321")),
         customer(QStringLiteral("Bruno"), std::nullopt, QStringLiteral("21 5555"),
                  QStringLiteral("inactive")),
         customer(QStringLiteral("Carla"), QStringLiteral("333"), std::nullopt),
@@ -116,9 +118,13 @@ void CustomerRecordsTest::searchAndStatusActOnTheLoadedList()
     };
     const QList<Case> cases{
         {"part of a phone", QStringLiteral("98765"), {}, {QStringLiteral("Ana Souza")}},
-        {"blank search, active ones", QStringLiteral("   "), QStringLiteral("active"),
+        {"blank search, active ones",
+         QStringLiteral("   "),
+         QStringLiteral("active"),
          {QStringLiteral("Ana Souza"), QStringLiteral("Carla")}},
-        {"every status", {}, {},
+        {"every status",
+         {},
+         {},
          {QStringLiteral("Ana Souza"), QStringLiteral("Bruno"), QStringLiteral("Carla")}},
         {"inactive only", {}, QStringLiteral("inactive"), {QStringLiteral("Bruno")}},
         {"capitals aside", QStringLiteral("SOUZA"), {}, {QStringLiteral("Ana Souza")}},
@@ -132,14 +138,16 @@ void CustomerRecordsTest::searchAndStatusActOnTheLoadedList()
 
 void CustomerRecordsTest::rowSubtitles()
 {
-    QCOMPARE(CustomersPage::rowSubtitle(customer(QStringLiteral("A"), QStringLiteral("123"),
-                                                 QStringLiteral("9999"))),
+    QCOMPARE(CustomersPage::rowSubtitle(
+                 customer(QStringLiteral("A"), QStringLiteral("123"), QStringLiteral("9999"))),
              QStringLiteral("123 • 9999"));
-    QCOMPARE(CustomersPage::rowSubtitle(customer(QStringLiteral("A"), std::nullopt, QStringLiteral("9"))),
+    QCOMPARE(CustomersPage::rowSubtitle(
+                 customer(QStringLiteral("A"), std::nullopt, QStringLiteral("9"))),
              QStringLiteral("9"));
     QCOMPARE(CustomersPage::rowSubtitle(customer(QStringLiteral("A"), std::nullopt, std::nullopt)),
              QStringLiteral("Sem contato"));
-    QCOMPARE(CustomersPage::rowSubtitle(customer(QStringLiteral("A"), QStringLiteral(" "), std::nullopt)),
+    QCOMPARE(CustomersPage::rowSubtitle(
+                 customer(QStringLiteral("A"), QStringLiteral(" "), std::nullopt)),
              QStringLiteral("Sem contato"));
 }
 
@@ -149,8 +157,8 @@ void CustomerRecordsTest::blankFieldsTravelAsNull()
     fields.name = QStringLiteral("Ana");
     fields.phone = QStringLiteral("11 9999");
     const QJsonObject created = customer_params::fields(fields);
-    QCOMPARE(created.keys(), (QStringList{"p_address", "p_document", "p_email", "p_name", "p_notes",
-                                          "p_phone"}));
+    QCOMPARE(created.keys(),
+             (QStringList{"p_address", "p_document", "p_email", "p_name", "p_notes", "p_phone"}));
     for (const char *key : {"p_address", "p_document", "p_email", "p_notes"})
         QVERIFY2(created.value(QLatin1String(key)).isNull(), key);
     QCOMPARE(created.value("p_phone").toString(), QStringLiteral("11 9999"));

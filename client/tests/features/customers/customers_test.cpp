@@ -114,7 +114,8 @@ void CustomersTest::profileTotalsLeaveCancelledSalesOut()
     const Sale cancelled = sell(rosa.id, productId, 5);
     runTask(SalesRepository().cancel(cancelled.id, QStringLiteral("cliente desistiu")));
     const double expected
-        = (*ExactDecimal::fromDouble(first.total) + *ExactDecimal::fromDouble(second.total)).toDouble();
+        = (*ExactDecimal::fromDouble(first.total) + *ExactDecimal::fromDouble(second.total))
+              .toDouble();
     QCOMPARE(expected, 1.0);
 
     const CustomerTotals totals = runTask(customers.customerTotals(rosa.id));
@@ -182,8 +183,8 @@ void CustomersTest::formSavesBlanksAsNoneAndListSwitchesAndDeletes()
     QTRY_COMPARE_WITH_TIMEOUT(navigator.depth(), 1, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
 
-    const std::optional<Customer> joana
-        = customerNamed(runTask(CustomersRepository().listAllCustomers()), QStringLiteral("Joana Prado"));
+    const std::optional<Customer> joana = customerNamed(
+        runTask(CustomersRepository().listAllCustomers()), QStringLiteral("Joana Prado"));
     QVERIFY(joana);
     QVERIFY(!joana->document && !joana->phone && !joana->address && !joana->notes);
     QCOMPARE(joana->email.value_or(QString()), QStringLiteral("joana@exemplo.com"));

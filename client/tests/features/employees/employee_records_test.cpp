@@ -38,7 +38,8 @@ void EmployeeRecordsTest::employeeRowsAndSubtitles()
     const Employee employee = Employee::fromJson(parsed(
         R"({"id": "e1", "name": "Rita", "matricula": "42", "document": "123", "status": "inactive"})"));
     QCOMPARE(EmployeesPage::rowSubtitle(employee), QStringLiteral("Matrícula 42 • 123 • Inativo"));
-    const Employee bare = Employee::fromJson(parsed(R"({"id": "e2", "name": "Léo", "matricula": ""})"));
+    const Employee bare
+        = Employee::fromJson(parsed(R"({"id": "e2", "name": "Léo", "matricula": ""})"));
     QVERIFY(bare.isActive());
     QCOMPARE(EmployeesPage::rowSubtitle(bare), QString());
 }
@@ -66,8 +67,8 @@ void EmployeeRecordsTest::salaryRowsReadWithDefaults()
     QCOMPARE(notObject.closingDay, 28);
     QVERIFY_THROWS_EXCEPTION(std::exception, SalaryConfig::fromJson(parsed(
                                                  R"({"id": "s3", "start_date": "2025-02-01"})")));
-    QVERIFY_THROWS_EXCEPTION(std::exception, SalaryConfig::fromJson(parsed(
-                                                 R"({"id": "s4", "base_salary": 1})")));
+    QVERIFY_THROWS_EXCEPTION(std::exception,
+                             SalaryConfig::fromJson(parsed(R"({"id": "s4", "base_salary": 1})")));
 }
 
 void EmployeeRecordsTest::configSubtitles()
@@ -82,7 +83,8 @@ void EmployeeRecordsTest::configSubtitles()
     closed.status = QStringLiteral("inactive");
     closed.benefits = {{QStringLiteral("VT"), 200}, {QStringLiteral("VR"), 350.5}};
     const QString subtitle = EmployeeFormPage::configSubtitle(closed);
-    QVERIFY2(subtitle.startsWith(QStringLiteral("01/03/2025 – 31/12/2025 • fecha dia 10 • inativa\nVT ")),
+    QVERIFY2(subtitle.startsWith(
+                 QStringLiteral("01/03/2025 – 31/12/2025 • fecha dia 10 • inativa\nVT ")),
              qPrintable(subtitle));
     QVERIFY(subtitle.contains(QStringLiteral("200,00 • VR ")));
     QVERIFY(subtitle.endsWith(QStringLiteral("350,50")));
@@ -114,13 +116,17 @@ void EmployeeRecordsTest::configRefusals()
 void EmployeeRecordsTest::benefitsAddedOnlyWithNameAndValue()
 {
     QList<QPair<QString, double>> benefits;
-    benefits = SalaryConfigDialog::withBenefit(benefits, QStringLiteral("  VT "), QStringLiteral("1.200,50"));
+    benefits = SalaryConfigDialog::withBenefit(benefits, QStringLiteral("  VT "),
+                                               QStringLiteral("1.200,50"));
     benefits = SalaryConfigDialog::withBenefit(benefits, QStringLiteral("VR"), QStringLiteral("0"));
-    benefits = SalaryConfigDialog::withBenefit(benefits, QStringLiteral("  "), QStringLiteral("10"));
-    benefits = SalaryConfigDialog::withBenefit(benefits, QStringLiteral("VR"), QStringLiteral("abc"));
-    benefits = SalaryConfigDialog::withBenefit(benefits, QStringLiteral("VT"), QStringLiteral("99"));
+    benefits
+        = SalaryConfigDialog::withBenefit(benefits, QStringLiteral("  "), QStringLiteral("10"));
+    benefits
+        = SalaryConfigDialog::withBenefit(benefits, QStringLiteral("VR"), QStringLiteral("abc"));
+    benefits
+        = SalaryConfigDialog::withBenefit(benefits, QStringLiteral("VT"), QStringLiteral("99"));
     QCOMPARE(benefits, (QList<QPair<QString, double>>{{QStringLiteral("VT"), 1200.5},
-                                                       {QStringLiteral("VT"), 99}}));
+                                                      {QStringLiteral("VT"), 99}}));
 }
 
 void EmployeeRecordsTest::procedureArguments()
@@ -131,7 +137,8 @@ void EmployeeRecordsTest::procedureArguments()
     input.startDate = QDate(2025, 4, 1);
     input.closingDay = 28;
     // Two benefits named alike: the later value is sent.
-    input.benefits = {{QStringLiteral("VT"), 100}, {QStringLiteral("VR"), 300}, {QStringLiteral("VT"), 150}};
+    input.benefits
+        = {{QStringLiteral("VT"), 100}, {QStringLiteral("VR"), 300}, {QStringLiteral("VT"), 150}};
     QCOMPARE(QJsonDocument(employee_params::salaryConfig(input)).toJson(QJsonDocument::Compact),
              QByteArray(R"({"p_base_salary":1800,"p_benefits":{"VR":300,"VT":150},)"
                         R"("p_closing_day":28,"p_employee_id":"e1","p_end_date":null,)"
@@ -147,8 +154,9 @@ void EmployeeRecordsTest::procedureArguments()
     QCOMPARE(created.keys(), (QStringList{"p_document", "p_email", "p_matricula", "p_name",
                                           "p_notes", "p_phone", "p_photo_path"}));
     QVERIFY(created.value("p_photo_path").isNull());
-    QCOMPARE(employee_params::update(QStringLiteral("e1"), fields).value("p_employee_id").toString(),
-             QStringLiteral("e1"));
+    QCOMPARE(
+        employee_params::update(QStringLiteral("e1"), fields).value("p_employee_id").toString(),
+        QStringLiteral("e1"));
     const QJsonObject all = employee_params::list(std::nullopt, std::nullopt);
     QVERIFY(all.value("p_search").isNull() && all.value("p_status").isNull());
     QCOMPARE(all.size(), 2);

@@ -67,7 +67,8 @@ void EmployeesTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     testsupport::useTestBackend();
-    m_ownerEmail = testsupport::createAccount(m_dir.path(), QStringLiteral("colaboradores"), password);
+    m_ownerEmail
+        = testsupport::createAccount(m_dir.path(), QStringLiteral("colaboradores"), password);
 }
 
 void EmployeesTest::employeeAndConfigurationThroughThePages()
@@ -122,9 +123,8 @@ void EmployeesTest::employeeAndConfigurationThroughThePages()
     QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("employees_salary_dialog")));
     QSignalSpy configs(form, &EmployeeFormPage::configsSettled);
     dialog->createButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!configs.isEmpty() && !form->isLoadingConfigs()
-                                 && form->configs().size() == 1,
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !configs.isEmpty() && !form->isLoadingConfigs() && form->configs().size() == 1, 10000);
     const SalaryConfig config = form->configs().first();
     QCOMPARE(config.baseSalary, 1800.0);
     QCOMPARE(config.closingDay, 28);
@@ -158,9 +158,10 @@ void EmployeesTest::employeeAndConfigurationThroughThePages()
 void EmployeesTest::memberWithoutViewSalarySeesNothing()
 {
     SignedInSession owner(m_dir.path(), m_ownerEmail, m_ownerEmail, password);
-    const QString memberEmail = testsupport::createAccount(
-        m_dir.path(), QStringLiteral("colaboradores-sem"), password,
-        {.joinOrganizationId = owner.organizationId(), .permissions = {QStringLiteral("register_sales")}});
+    const QString memberEmail
+        = testsupport::createAccount(m_dir.path(), QStringLiteral("colaboradores-sem"), password,
+                                     {.joinOrganizationId = owner.organizationId(),
+                                      .permissions = {QStringLiteral("register_sales")}});
     SignedInSession member(m_dir.path(), memberEmail, memberEmail, password);
     Navigator navigator;
     EmployeesPage *page = showList(navigator, member.provider());

@@ -49,10 +49,12 @@ void CreditRulesTest::refusalsKeepTheDialogOpen()
         {"0 installments", creditOn(QStringLiteral("0"), {}), maximum},
         {"unreadable maximum", creditOn(QStringLiteral("doze"), {}), maximum},
         {"De above Até",
-         creditOn(QStringLiteral("6"), {{QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1")}}),
+         creditOn(QStringLiteral("6"),
+                  {{QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1")}}),
          QStringLiteral("Faixas inválidas: use números e \"3\" ≤ \"2\".")},
         {"De below 1",
-         creditOn(QStringLiteral("6"), {{QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("1")}}),
+         creditOn(QStringLiteral("6"),
+                  {{QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("1")}}),
          QStringLiteral("Faixas inválidas: use números e \"0\" ≤ \"2\".")},
         {"unreadable Até after a good band",
          creditOn(QStringLiteral("6"),
@@ -71,13 +73,13 @@ void CreditRulesTest::bandsAreReadInOrder()
 {
     // Overlapping bands, a band past the maximum and a negative rate all pass; the rate is a
     // pt-BR decimal, and without a comma a point is the decimal mark.
-    const std::variant<CreditConfig, QString> read = readCreditDraft(creditOn(
-        QStringLiteral(" 12 "),
-        {{QStringLiteral("1"), QStringLiteral("3"), QString()},
-         {QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("1.234,5")},
-         {QStringLiteral("4"), QStringLiteral("20"), QStringLiteral("2.5")},
-         {QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("-1")},
-         {QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("abc")}}));
+    const std::variant<CreditConfig, QString> read = readCreditDraft(
+        creditOn(QStringLiteral(" 12 "),
+                 {{QStringLiteral("1"), QStringLiteral("3"), QString()},
+                  {QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("1.234,5")},
+                  {QStringLiteral("4"), QStringLiteral("20"), QStringLiteral("2.5")},
+                  {QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("-1")},
+                  {QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("abc")}}));
     QVERIFY(std::holds_alternative<CreditConfig>(read));
     const CreditConfig config = std::get<CreditConfig>(read);
     QCOMPARE(config.maxInstallments, 12);
@@ -107,9 +109,9 @@ void CreditRulesTest::creditOffSendsOneAndNoBands()
 void CreditRulesTest::ratesWrittenBack()
 {
     const QList<QPair<double, QString>> cases{
-        {2, QStringLiteral("2")},       {2.49, QStringLiteral("2,49")},
-        {0, QStringLiteral("0")},       {1234.5, QStringLiteral("1234,5")},
-        {0.1, QStringLiteral("0,1")},   {-1.75, QStringLiteral("-1,75")},
+        {2, QStringLiteral("2")},     {2.49, QStringLiteral("2,49")},
+        {0, QStringLiteral("0")},     {1234.5, QStringLiteral("1234,5")},
+        {0.1, QStringLiteral("0,1")}, {-1.75, QStringLiteral("-1,75")},
     };
     for (const auto &[rate, text] : cases)
         QCOMPARE(formatRate(rate), text);
@@ -139,18 +141,19 @@ void CreditRulesTest::procedureArguments()
     config.maxInstallments = 6;
     config.bands = {{1, 2, 0}, {3, 6, 1.99}};
     const QJsonObject credit = payment_method_params::creditConfig(QStringLiteral("m1"), config);
-    QCOMPARE(QJsonDocument(credit).toJson(QJsonDocument::Compact),
-             QByteArray(R"({"p_interest_absorbed_by_store":false,"p_interest_config":[)"
-                        R"({"max":2,"min":1,"rate":0},{"max":6,"min":3,"rate":1.99}],)"
-                        R"("p_is_credit":true,"p_max_installments":6,"p_payment_method_id":"m1"})"));
+    QCOMPARE(
+        QJsonDocument(credit).toJson(QJsonDocument::Compact),
+        QByteArray(R"({"p_interest_absorbed_by_store":false,"p_interest_config":[)"
+                   R"({"max":2,"min":1,"rate":0},{"max":6,"min":3,"rate":1.99}],)"
+                   R"("p_is_credit":true,"p_max_installments":6,"p_payment_method_id":"m1"})"));
 
-    const QJsonObject pix = payment_method_params::pix(QStringLiteral("m2"), QStringLiteral("chave"),
-                                                       QStringLiteral("email"));
+    const QJsonObject pix = payment_method_params::pix(
+        QStringLiteral("m2"), QStringLiteral("chave"), QStringLiteral("email"));
     QCOMPARE(pix.size(), 3);
     QCOMPARE(pix.value("p_pix_key").toString(), QStringLiteral("chave"));
     QCOMPARE(pix.value("p_pix_key_type").toString(), QStringLiteral("email"));
-    const QJsonObject cleared = payment_method_params::pix(QStringLiteral("m2"), std::nullopt,
-                                                           std::nullopt);
+    const QJsonObject cleared
+        = payment_method_params::pix(QStringLiteral("m2"), std::nullopt, std::nullopt);
     QVERIFY(cleared.value("p_pix_key").isNull());
     QVERIFY(cleared.value("p_pix_key_type").isNull());
 }

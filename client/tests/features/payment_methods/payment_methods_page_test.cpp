@@ -138,8 +138,10 @@ void PaymentMethodsPageTest::methodUsedInASaleCannotBeDeleted()
     QVERIFY(page);
     QCOMPARE(page->state(), PaymentMethodsPage::State::Rows);
     const std::optional<PaymentMethod> used = methodCoded(page->methods(), QStringLiteral("vale"));
-    const std::optional<PaymentMethod> unused = methodCoded(page->methods(), QStringLiteral("cheque"));
-    const std::optional<PaymentMethod> pending = methodCoded(page->methods(), QStringLiteral("pending"));
+    const std::optional<PaymentMethod> unused
+        = methodCoded(page->methods(), QStringLiteral("cheque"));
+    const std::optional<PaymentMethod> pending
+        = methodCoded(page->methods(), QStringLiteral("pending"));
     QVERIFY(used && unused && pending);
     QCOMPARE(PaymentMethodsPage::rowSubtitle(*used), QStringLiteral("Código: vale"));
     QVERIFY(page->menuChoices(*used).contains(QStringLiteral("Excluir")));
@@ -158,7 +160,8 @@ void PaymentMethodsPageTest::methodUsedInASaleCannotBeDeleted()
     QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 10000);
     const QString refusal = testsupport::shownMessage(navigator.window());
     QVERIFY2(!refusal.isEmpty(), "the refusal is shown in a snack bar");
-    QVERIFY(methodCoded(runTask(FinancialRepository().listPaymentMethods()), QStringLiteral("vale")));
+    QVERIFY(
+        methodCoded(runTask(FinancialRepository().listPaymentMethods()), QStringLiteral("vale")));
 
     // The unused one goes.
     finished.clear();
@@ -176,7 +179,8 @@ void PaymentMethodsPageTest::creditBandsReadBackInOrder()
     Navigator navigator;
     PaymentMethodsPage *page = showPage(navigator, owner.provider());
     QVERIFY(page);
-    const std::optional<PaymentMethod> credit = methodCoded(page->methods(), QStringLiteral("credit"));
+    const std::optional<PaymentMethod> credit
+        = methodCoded(page->methods(), QStringLiteral("credit"));
     QVERIFY(credit);
 
     QSignalSpy finished(page, &PaymentMethodsPage::actionFinished);
@@ -189,9 +193,10 @@ void PaymentMethodsPageTest::creditBandsReadBackInOrder()
         dialog->removeButtons().first()->click();
         QTRY_COMPARE(dialog->removeButtons().size(), i - 1);
     }
-    const QList<QStringList> typed{{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1,99")},
-                                   {QStringLiteral("4"), QStringLiteral("6"), QStringLiteral("2.5")},
-                                   {QStringLiteral("7"), QStringLiteral("10"), QString()}};
+    const QList<QStringList> typed{
+        {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1,99")},
+        {QStringLiteral("4"), QStringLiteral("6"), QStringLiteral("2.5")},
+        {QStringLiteral("7"), QStringLiteral("10"), QString()}};
     for (int i = 0; i < typed.size(); ++i) {
         dialog->addBandButton()->click();
         QTRY_COMPARE(dialog->bandFields().size(), i + 1);
@@ -254,7 +259,8 @@ void PaymentMethodsPageTest::pixKeyAndQrCode()
     keyDialog->keyField()->setText(QStringLiteral("   "));
     keyDialog->saveButton()->click();
     QCOMPARE(testsupport::shownMessage(navigator.window()), QStringLiteral("Informe a chave PIX."));
-    keyDialog->typeField()->setCurrentIndex(keyDialog->typeField()->findData(QStringLiteral("email")));
+    keyDialog->typeField()->setCurrentIndex(
+        keyDialog->typeField()->findData(QStringLiteral("email")));
     keyDialog->keyField()->setText(QStringLiteral("  caixa@loja.com.br "));
     QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("payment_methods_pix_key")));
     keyDialog->saveButton()->click();
@@ -262,7 +268,8 @@ void PaymentMethodsPageTest::pixKeyAndQrCode()
     pix = methodCoded(page->methods(), QStringLiteral("pix"));
     QCOMPARE(pix->pixKey.value_or(QString()), QStringLiteral("caixa@loja.com.br"));
     QCOMPARE(pix->pixKeyType.value_or(QString()), QStringLiteral("email"));
-    QVERIFY(PaymentMethodsPage::rowSubtitle(*pix).endsWith(QStringLiteral("PIX: caixa@loja.com.br")));
+    QVERIFY(
+        PaymentMethodsPage::rowSubtitle(*pix).endsWith(QStringLiteral("PIX: caixa@loja.com.br")));
 
     page->showPixQr(*pix);
     auto *qr = openDialog<PixQrDialog>(navigator.window());
@@ -285,9 +292,10 @@ void PaymentMethodsPageTest::pixKeyAndQrCode()
 void PaymentMethodsPageTest::memberWithoutManageSettingsOnlyReads()
 {
     SignedInSession owner(m_dir.path(), m_ownerEmail, m_ownerEmail, password);
-    const QString memberEmail = testsupport::createAccount(
-        m_dir.path(), QStringLiteral("meios-leitor"), password,
-        {.joinOrganizationId = owner.organizationId(), .permissions = {QStringLiteral("register_sales")}});
+    const QString memberEmail
+        = testsupport::createAccount(m_dir.path(), QStringLiteral("meios-leitor"), password,
+                                     {.joinOrganizationId = owner.organizationId(),
+                                      .permissions = {QStringLiteral("register_sales")}});
     SignedInSession member(m_dir.path(), memberEmail, memberEmail, password);
     Navigator navigator;
     PaymentMethodsPage *page = showPage(navigator, member.provider());

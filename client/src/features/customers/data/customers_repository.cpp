@@ -71,14 +71,16 @@ QCoro::Task<QList<Customer>> CustomersRepository::listAllCustomers() const
 QCoro::Task<Customer> CustomersRepository::createCustomer(CustomerFields fields) const
 {
     const QJsonObject params = customer_params::fields(fields);
-    co_return Customer::fromJson(co_await rpc<QJsonObject>(QStringLiteral("create_customer"), params));
+    co_return Customer::fromJson(
+        co_await rpc<QJsonObject>(QStringLiteral("create_customer"), params));
 }
 
 QCoro::Task<Customer> CustomersRepository::updateCustomer(QString customerId,
                                                           CustomerFields fields) const
 {
     const QJsonObject params = customer_params::update(customerId, fields);
-    co_return Customer::fromJson(co_await rpc<QJsonObject>(QStringLiteral("update_customer"), params));
+    co_return Customer::fromJson(
+        co_await rpc<QJsonObject>(QStringLiteral("update_customer"), params));
 }
 
 QCoro::Task<void> CustomersRepository::setCustomerStatus(QString customerId, QString status) const
@@ -106,7 +108,8 @@ QCoro::Task<void> CustomersRepository::deleteCustomer(QString customerId) const
 QCoro::Task<CustomerTotals> CustomersRepository::customerTotals(QString customerId) const
 {
     const QJsonObject params{{QStringLiteral("p_customer_id"), customerId}};
-    co_return CustomerTotals::fromRows(co_await rpc<QJsonValue>(QStringLiteral("customer_totals"), params));
+    co_return CustomerTotals::fromRows(
+        co_await rpc<QJsonValue>(QStringLiteral("customer_totals"), params));
 }
 
 QCoro::Task<QList<CustomerSaleEntry>>

@@ -45,8 +45,9 @@ QJsonObject salaryConfig(const SalaryConfigInput &input)
         {QStringLiteral("p_employee_id"), input.employeeId},
         {QStringLiteral("p_base_salary"), input.baseSalary},
         {QStringLiteral("p_start_date"), wire::calendarDateText(input.startDate)},
-        {QStringLiteral("p_end_date"), input.endDate ? QJsonValue(wire::calendarDateText(*input.endDate))
-                                                     : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("p_end_date"), input.endDate
+                                           ? QJsonValue(wire::calendarDateText(*input.endDate))
+                                           : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("p_closing_day"), input.closingDay},
         {QStringLiteral("p_benefits"), benefits},
     };
@@ -78,10 +79,11 @@ EmployeesRepository::EmployeesRepository(SupabaseClient *client)
 {}
 
 QCoro::Task<QList<Employee>> EmployeesRepository::listEmployees(std::optional<QString> search,
-                                                               std::optional<QString> status) const
+                                                                std::optional<QString> status) const
 {
     const QJsonObject params = employee_params::list(search, status);
-    co_return recordsOf<Employee>(co_await rpc<QJsonValue>(QStringLiteral("list_employees_all"), params));
+    co_return recordsOf<Employee>(
+        co_await rpc<QJsonValue>(QStringLiteral("list_employees_all"), params));
 }
 
 QCoro::Task<QString> EmployeesRepository::createEmployee(EmployeeFields fields) const
