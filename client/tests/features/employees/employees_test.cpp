@@ -157,11 +157,16 @@ void EmployeesTest::employeeAndConfigurationThroughThePages()
 
 void EmployeesTest::memberWithoutViewSalarySeesNothing()
 {
-    SignedInSession owner(m_dir.path(), m_ownerEmail, m_ownerEmail, password);
-    const QString memberEmail
-        = testsupport::createAccount(m_dir.path(), QStringLiteral("colaboradores-sem"), password,
-                                     {.joinOrganizationId = owner.organizationId(),
-                                      .permissions = {QStringLiteral("register_sales")}});
+    QString organizationId;
+    {
+        SignedInSession owner(m_dir.path(), m_ownerEmail, m_ownerEmail, password);
+        organizationId = owner.organizationId();
+    }
+    testsupport::AccountOptions options;
+    options.joinOrganizationId = organizationId;
+    options.permissions = {QStringLiteral("register_sales")};
+    const QString memberEmail = testsupport::createAccount(
+        m_dir.path(), QStringLiteral("colaboradores-sem"), password, options);
     SignedInSession member(m_dir.path(), memberEmail, memberEmail, password);
     Navigator navigator;
     EmployeesPage *page = showList(navigator, member.provider());

@@ -291,11 +291,16 @@ void PaymentMethodsPageTest::pixKeyAndQrCode()
 
 void PaymentMethodsPageTest::memberWithoutManageSettingsOnlyReads()
 {
-    SignedInSession owner(m_dir.path(), m_ownerEmail, m_ownerEmail, password);
-    const QString memberEmail
-        = testsupport::createAccount(m_dir.path(), QStringLiteral("meios-leitor"), password,
-                                     {.joinOrganizationId = owner.organizationId(),
-                                      .permissions = {QStringLiteral("register_sales")}});
+    QString organizationId;
+    {
+        SignedInSession owner(m_dir.path(), m_ownerEmail, m_ownerEmail, password);
+        organizationId = owner.organizationId();
+    }
+    testsupport::AccountOptions options;
+    options.joinOrganizationId = organizationId;
+    options.permissions = {QStringLiteral("register_sales")};
+    const QString memberEmail = testsupport::createAccount(
+        m_dir.path(), QStringLiteral("meios-leitor"), password, options);
     SignedInSession member(m_dir.path(), memberEmail, memberEmail, password);
     Navigator navigator;
     PaymentMethodsPage *page = showPage(navigator, member.provider());
