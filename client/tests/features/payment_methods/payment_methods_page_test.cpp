@@ -158,8 +158,8 @@ void PaymentMethodsPageTest::methodUsedInASaleCannotBeDeleted()
     QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("payment_methods_delete")));
     remove->click();
     QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 10000);
-    const QString refusal = testsupport::shownMessage(navigator.window());
-    QVERIFY2(!refusal.isEmpty(), "the refusal is shown in a snack bar");
+    QCOMPARE(testsupport::shownMessage(navigator.window()),
+             QStringLiteral("Este meio já foi usado em vendas. Em vez de excluir, desative-o."));
     QVERIFY(
         methodCoded(runTask(FinancialRepository().listPaymentMethods()), QStringLiteral("vale")));
 
