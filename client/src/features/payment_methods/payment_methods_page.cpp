@@ -244,7 +244,6 @@ void PaymentMethodsPage::showRows()
         item.subtitle = rowSubtitle(method);
         item.iconName = method.active ? QStringLiteral("check_circle")
                                       : QStringLiteral("radio_button_unchecked");
-        item.iconTone = method.active ? ListTone::Success : ListTone::Neutral;
         item.pictureShape = ListItem::PictureShape::Circle;
         if (manage)
             item.actions = {{moreKey, QStringLiteral("more_vert"), QStringLiteral("Opções")}};

@@ -37,13 +37,6 @@ std::optional<QDateTime> instantOf(const QJsonValue &value);
 // the row.
 QDateTime instantOrNow(const QJsonValue &value);
 
-// An instant a record cannot do without: a StateError naming `record` when missing or unreadable.
-QDateTime requiredInstant(const QJsonObject &row, QLatin1String key, const QString &record);
-
-// A calendar date sent as year-month-day text (the first ten characters of an ISO-8601 text);
-// none when missing, null or unreadable.
-std::optional<QDate> calendarDateOf(const QJsonValue &value);
-
 // Every object of a JSON list through Record::fromJson; empty for anything but a list.
 template <typename Record> QList<Record> recordsOf(const QJsonValue &rows)
 {

@@ -55,9 +55,6 @@ struct ListItem
     QString trailingText;
     ListTone trailingTone = ListTone::Neutral;
     QString iconName;
-    // Neutral keeps the icon's usual grey; a state icon may take an accent (an active method's
-    // green check).
-    ListTone iconTone = ListTone::Neutral;
     QString picturePath;
     PictureShape pictureShape = PictureShape::Rounded;
     // An empty icon name shows no badge.

@@ -326,10 +326,7 @@ void ListItemDelegate::paintLeading(QPainter &painter, const QRect &column, cons
         const qreal glyph = qMin<qreal>(iconSize, m_leadingSize * 0.6);
         MaterialIcon::paint(
             painter, QRectF(target.center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph)),
-            icon,
-            !enabled ? MaterialPaint::disabledContent()
-            : item.iconTone == ListTone::Neutral ? QColor(AppColors::onSurfaceVariant)
-                                                 : QColor(figureColour(item.iconTone)));
+            icon, enabled ? QColor(AppColors::onSurfaceVariant) : MaterialPaint::disabledContent());
     } else {
         painter.drawPixmap(target, picture, QRectF(picture.rect()));
         if (!enabled)

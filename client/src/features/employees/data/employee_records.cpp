@@ -6,6 +6,18 @@
 
 namespace {
 
+// A calendar date sent as year-month-day text (the first ten characters of an ISO-8601 text);
+// none when missing, null or unreadable.
+std::optional<QDate> calendarDateOf(const QJsonValue &value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    const QDate date = QDate::fromString(value.toString().left(10), Qt::ISODate);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
 // Sums on the decimal values, so 0,10 + 0,20 is 0,30 to the cent.
 double exactSum(const QList<double> &values)
 {
