@@ -13,9 +13,9 @@
 #include "support/test_backend_client.h"
 
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <qcorotimer.h>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -97,12 +97,18 @@ void SettingsHubTest::cardsFollowPermissions_data()
     QTest::newRow("no codes") << withPermissions({}) << QStringList();
     QTest::newRow("administrator sees every built register")
         << withPermissions({}, true)
-        << QStringList{"Setores", "Unidades", "Fornecedores", "Promoções", "Serviços"};
+        << QStringList{"Setores",   "Unidades", "Clientes",           "Fornecedores",
+                       "Promoções", "Serviços", "Meios de pagamento", "Cadastrar PIX"};
     QTest::newRow("each code opens its own card")
         << withPermissions({"manage_suppliers", "change_sale_price"})
         << QStringList{"Fornecedores", "Promoções"};
-    QTest::newRow("selling opens the services card")
-        << withPermissions({"register_sales"}) << QStringList{"Serviços"};
+    QTest::newRow("selling opens the customers and services cards")
+        << withPermissions({"register_sales"}) << QStringList{"Clientes", "Serviços"};
+    QTest::newRow("the financial book opens the customers card")
+        << withPermissions({"view_financial"}) << QStringList{"Clientes"};
+    QTest::newRow("settings open the payment methods and the PIX key")
+        << withPermissions({"manage_settings"})
+        << QStringList{"Meios de pagamento", "Cadastrar PIX"};
     QTest::newRow("products rights open no register card")
         << withPermissions({"manage_products", "create_products"}) << QStringList();
 }
@@ -117,7 +123,8 @@ void SettingsHubTest::cardsFollowPermissions()
 void SettingsHubTest::countsComeFromTheOrganizationOnly()
 {
     const QString ownerEmail = testsupport::createAccount(m_sessions.path(), "hub", password);
-    const QString otherEmail = testsupport::createAccount(m_sessions.path(), "hubvizinho", password);
+    const QString otherEmail
+        = testsupport::createAccount(m_sessions.path(), "hubvizinho", password);
     const auto signedIn = [&](const QString &email, const QString &key) {
         auto client = std::make_unique<SupabaseClient>(
             testsupport::backendUrl(), testsupport::backendAnonKey(),
@@ -137,13 +144,13 @@ void SettingsHubTest::countsComeFromTheOrganizationOnly()
         runTask(owner->rpc(QStringLiteral("create_supplier"), params));
     }
     runTask(owner->from(QStringLiteral("withdrawal_sectors"))
-                .insert(QJsonObject{{"name", "Copa"},
-                                    {"organization_id",
-                                     runTask(owner->rpc(QStringLiteral("get_session_context")))
-                                         .toObject()
-                                         .value("organization")
-                                         .toObject()
-                                         .value("id")}})
+                .insert(QJsonObject{
+                    {"name", "Copa"},
+                    {"organization_id", runTask(owner->rpc(QStringLiteral("get_session_context")))
+                                            .toObject()
+                                            .value("organization")
+                                            .toObject()
+                                            .value("id")}})
                 .execute());
 
     const QStringList keys{"sectors", "units", "suppliers", "promotions", "unknown"};
@@ -154,7 +161,8 @@ void SettingsHubTest::countsComeFromTheOrganizationOnly()
     QCOMPARE(mine.value("units"), 8);
     QCOMPARE(mine.value("promotions"), 0);
     QVERIFY(!mine.contains("unknown"));
-    const QHash<QString, qint64> theirs = runTask(HubCountsRepository(other.get()).loadCounts(keys));
+    const QHash<QString, qint64> theirs
+        = runTask(HubCountsRepository(other.get()).loadCounts(keys));
     QCOMPARE(theirs.value("suppliers"), 0);
     QCOMPARE(theirs.value("sectors"), 0);
 }
@@ -190,7 +198,7 @@ void SettingsHubTest::renderPictures()
     counts->released = 100;
     Navigator navigator;
     navigator.setFirstPage(new TitledPage(QStringLiteral("Configurações"),
-                                     new SettingsHubPage(withPermissions({}, true), counts)));
+                                          new SettingsHubPage(withPermissions({}, true), counts)));
     navigator.resize(900, 640);
     navigator.show();
     QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("settings_hub_wide")));
