@@ -13,9 +13,9 @@
 #include "support/test_backend_client.h"
 
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <qcorotimer.h>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -123,8 +123,7 @@ void SettingsHubTest::cardsFollowPermissions()
 void SettingsHubTest::countsComeFromTheOrganizationOnly()
 {
     const QString ownerEmail = testsupport::createAccount(m_sessions.path(), "hub", password);
-    const QString otherEmail
-        = testsupport::createAccount(m_sessions.path(), "hubvizinho", password);
+    const QString otherEmail = testsupport::createAccount(m_sessions.path(), "hubvizinho", password);
     const auto signedIn = [&](const QString &email, const QString &key) {
         auto client = std::make_unique<SupabaseClient>(
             testsupport::backendUrl(), testsupport::backendAnonKey(),
@@ -144,13 +143,13 @@ void SettingsHubTest::countsComeFromTheOrganizationOnly()
         runTask(owner->rpc(QStringLiteral("create_supplier"), params));
     }
     runTask(owner->from(QStringLiteral("withdrawal_sectors"))
-                .insert(QJsonObject{
-                    {"name", "Copa"},
-                    {"organization_id", runTask(owner->rpc(QStringLiteral("get_session_context")))
-                                            .toObject()
-                                            .value("organization")
-                                            .toObject()
-                                            .value("id")}})
+                .insert(QJsonObject{{"name", "Copa"},
+                                    {"organization_id",
+                                     runTask(owner->rpc(QStringLiteral("get_session_context")))
+                                         .toObject()
+                                         .value("organization")
+                                         .toObject()
+                                         .value("id")}})
                 .execute());
 
     const QStringList keys{"sectors", "units", "suppliers", "promotions", "unknown"};
@@ -161,8 +160,7 @@ void SettingsHubTest::countsComeFromTheOrganizationOnly()
     QCOMPARE(mine.value("units"), 8);
     QCOMPARE(mine.value("promotions"), 0);
     QVERIFY(!mine.contains("unknown"));
-    const QHash<QString, qint64> theirs
-        = runTask(HubCountsRepository(other.get()).loadCounts(keys));
+    const QHash<QString, qint64> theirs = runTask(HubCountsRepository(other.get()).loadCounts(keys));
     QCOMPARE(theirs.value("suppliers"), 0);
     QCOMPARE(theirs.value("sectors"), 0);
 }
@@ -198,7 +196,7 @@ void SettingsHubTest::renderPictures()
     counts->released = 100;
     Navigator navigator;
     navigator.setFirstPage(new TitledPage(QStringLiteral("Configurações"),
-                                          new SettingsHubPage(withPermissions({}, true), counts)));
+                                     new SettingsHubPage(withPermissions({}, true), counts)));
     navigator.resize(900, 640);
     navigator.show();
     QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("settings_hub_wide")));
