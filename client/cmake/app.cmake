@@ -77,12 +77,12 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/customers/customers_page.h
     ${VENDIMO_APP_ROOT}/src/features/customers/data/customers_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/customers/data/customers_repository.h
-    ${VENDIMO_APP_ROOT}/src/features/employees/employee_form_page.cpp
-    ${VENDIMO_APP_ROOT}/src/features/employees/employee_form_page.h
     ${VENDIMO_APP_ROOT}/src/features/employees/data/employee_records.cpp
     ${VENDIMO_APP_ROOT}/src/features/employees/data/employee_records.h
     ${VENDIMO_APP_ROOT}/src/features/employees/data/employees_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/employees/data/employees_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/employees/employee_form_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/employees/employee_form_page.h
     ${VENDIMO_APP_ROOT}/src/features/employees/employees_page.cpp
     ${VENDIMO_APP_ROOT}/src/features/employees/employees_page.h
     ${VENDIMO_APP_ROOT}/src/features/employees/salary_config_dialog.cpp
