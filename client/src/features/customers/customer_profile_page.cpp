@@ -160,15 +160,12 @@ CustomerProfilePage::CustomerProfilePage(SessionProvider &session, Customer cust
     column->addStretch(1);
 
     updateChips();
-    connect(m_dayChips, &ChipRow::chipToggled, this, [this](int index, bool checked) {
-        // Only a person's click: updateChips puts the selection back where the filter is.
-        if (!checked && index != periodChip)
-            return;
-        if (index == periodChip)
-            pickPeriod();
-        else if (checked)
-            chooseDays(dayChoices.at(index));
-    });
+    // Clicks, not selection changes: updateChips puts the selection back where the filter is, and
+    // the period chip opens the picker again even while it is selected.
+    for (int i = 0; i < dayChoices.size(); ++i)
+        connect(m_dayChips->chip(i), &Chip::clicked, this,
+                [this, i] { chooseDays(dayChoices.at(i)); });
+    connect(m_dayChips->chip(periodChip), &Chip::clicked, this, [this] { pickPeriod(); });
     connect(m_order, &DropdownField::activated, this,
             [this] { chooseOrder(m_order->currentData().toString()); });
     // Pulling the list down is a touch gesture; the keyboard refreshes with F5.
