@@ -32,6 +32,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <algorithm>
+
 using testsupport::runTask;
 using testsupport::SignedInSession;
 
@@ -152,7 +154,12 @@ void PaymentMethodsPageTest::methodUsedInASaleCannotBeDeleted()
     page->remove(*used);
     auto *confirm = openDialog<MaterialDialog>(navigator.window());
     QVERIFY(confirm);
-    QVERIFY(confirm->findChildren<QLabel *>().size() > 0);
+    const QString warning
+        = QStringLiteral("\"Vale da casa\" será removido. Meios já usados em vendas "
+                         "não podem ser excluídos — nesse caso, desative-o.");
+    const QList<QLabel *> labels = confirm->findChildren<QLabel *>();
+    QVERIFY(std::any_of(labels.cbegin(), labels.cend(),
+                        [&](const QLabel *label) { return label->text() == warning; }));
     MaterialButton *remove = testsupport::buttonNamed(confirm, QStringLiteral("Excluir"));
     QVERIFY(remove);
     QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("payment_methods_delete")));
