@@ -81,6 +81,7 @@ private slots:
     void initTestCase();
     void profileTotalsLeaveCancelledSalesOut();
     void formSavesBlanksAsNoneAndListSwitchesAndDeletes();
+    void renderPictures();
 
 private:
     QTemporaryDir m_dir;
@@ -207,6 +208,35 @@ void CustomersTest::formSavesBlanksAsNoneAndListSwitchesAndDeletes()
     dialog->deleteButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
     QVERIFY(!customerNamed(page->customers(), QStringLiteral("Joana Prado")));
+}
+
+void CustomersTest::renderPictures()
+{
+    SignedInSession owner(m_dir.path(), m_ownerEmail, m_ownerEmail, password);
+    CustomersRepository customers;
+    CustomerFields fields;
+    fields.name = QStringLiteral("Mercearia São Jorge");
+    fields.document = QStringLiteral("12.345.678/0001-90");
+    fields.phone = QStringLiteral("(11) 3333-4444");
+    fields.email = QStringLiteral("compras@saojorge.com.br");
+    fields.address = QStringLiteral("Rua das Flores, 120 — Centro");
+    const Customer shop = runTask(customers.createCustomer(fields));
+    CustomerFields bare;
+    bare.name = QStringLiteral("Pedro Sem Contato");
+    runTask(customers.createCustomer(bare));
+
+    Navigator navigator;
+    CustomersPage *page = showList(navigator, owner.provider());
+    QVERIFY(page);
+    QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("customers_list")));
+    page->openForm(shop);
+    QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("customers_form_editing")));
+    navigator.pop();
+    auto *profile = new CustomerProfilePage(owner.provider(), shop);
+    QSignalSpy settled(profile, &CustomerProfilePage::historySettled);
+    navigator.push(profile);
+    QTRY_VERIFY_WITH_TIMEOUT(!settled.isEmpty(), 10000);
+    QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("customers_profile_empty")));
 }
 
 VENDIMO_UI_TEST_MAIN(CustomersTest)

@@ -26,6 +26,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using testsupport::runTask;
 using testsupport::SignedInSession;
 
@@ -57,6 +59,7 @@ private slots:
     void initTestCase();
     void employeeAndConfigurationThroughThePages();
     void memberWithoutViewSalarySeesNothing();
+    void renderPictures();
 
 private:
     QTemporaryDir m_dir;
@@ -174,6 +177,46 @@ void EmployeesTest::memberWithoutViewSalarySeesNothing()
     QCOMPARE(page->state(), EmployeesPage::State::Denied);
     QVERIFY(!page->newButton());
     QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("employees_denied")));
+}
+
+void EmployeesTest::renderPictures()
+{
+    SignedInSession owner(m_dir.path(), m_ownerEmail, m_ownerEmail, password);
+    EmployeesRepository employees;
+    EmployeeFields fields;
+    fields.name = QStringLiteral("Marcos Lima");
+    fields.matricula = QStringLiteral("7");
+    fields.document = QStringLiteral("12345678909");
+    const QString id = runTask(employees.createEmployee(fields));
+    SalaryConfigInput config;
+    config.employeeId = id;
+    config.baseSalary = 2100;
+    config.startDate = QDate(2025, 1, 1);
+    config.benefits
+        = {{QStringLiteral("Vale-refeição"), 480}, {QStringLiteral("Vale-transporte"), 210}};
+    runTask(employees.createSalaryConfig(config));
+
+    Navigator navigator;
+    EmployeesPage *page = showList(navigator, owner.provider());
+    QVERIFY(page);
+    QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("employees_page")));
+    const auto marcos = std::find_if(page->employees().cbegin(), page->employees().cend(),
+                                     [&](const Employee &e) { return e.id == id; });
+    QVERIFY(marcos != page->employees().cend());
+    page->openForm(*marcos);
+    auto *form = qobject_cast<EmployeeFormPage *>(navigator.currentPage());
+    QVERIFY(form);
+    QSignalSpy configs(form, &EmployeeFormPage::configsSettled);
+    QTRY_VERIFY_WITH_TIMEOUT(!configs.isEmpty(), 10000);
+    navigator.resize(480, 1100);
+    QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("employees_form_existing")));
+
+    auto *tab = new EmployeesPage(owner.provider(), EmployeesPage::Mode::Tab);
+    QSignalSpy loaded(tab, &EmployeesPage::loaded);
+    navigator.push(tab);
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
+    navigator.resize(480, 760);
+    QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("employees_tab")));
 }
 
 VENDIMO_UI_TEST_MAIN(EmployeesTest)

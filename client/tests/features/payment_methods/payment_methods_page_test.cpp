@@ -103,6 +103,7 @@ private slots:
     void creditBandsReadBackInOrder();
     void pixKeyAndQrCode();
     void memberWithoutManageSettingsOnlyReads();
+    void renderPictures();
 
 private:
     QTemporaryDir m_dir;
@@ -322,6 +323,40 @@ void PaymentMethodsPageTest::memberWithoutManageSettingsOnlyReads()
     QCOMPARE(testsupport::shownMessage(navigator.window()),
              QStringLiteral("Sem permissão para gerenciar meios de pagamento."));
     QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("payment_methods_read_only")));
+}
+
+void PaymentMethodsPageTest::renderPictures()
+{
+    SignedInSession owner(m_dir.path(), m_ownerEmail, m_ownerEmail, password);
+    Navigator navigator;
+    PaymentMethodsPage *page = showPage(navigator, owner.provider());
+    QVERIFY(page);
+    QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("payment_methods_list")));
+    const std::optional<PaymentMethod> credit
+        = methodCoded(page->methods(), QStringLiteral("credit"));
+    const std::optional<PaymentMethod> pix = methodCoded(page->methods(), QStringLiteral("pix"));
+    QVERIFY(credit && pix);
+
+    page->configureCredit(*credit);
+    auto *dialog = openDialog<CreditConfigDialog>(navigator.window());
+    QVERIFY(dialog);
+    QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("payment_methods_credit_dialog")));
+    dialog->done();
+    page->create();
+    auto *create = openDialog<MethodNameDialog>(navigator.window());
+    QVERIFY(create);
+    QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("payment_methods_new")));
+    create->done();
+
+    runTask(PaymentMethodsRepository().setPaymentPix(pix->id, QStringLiteral("+5511912345678"),
+                                                     QStringLiteral("phone")));
+    PaymentMethod keyed = *pix;
+    keyed.pixKey = QStringLiteral("+5511912345678");
+    page->showPixQr(keyed);
+    auto *qr = openDialog<PixQrDialog>(navigator.window());
+    QVERIFY(qr);
+    navigator.resize(480, 900);
+    QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("payment_methods_qr_dialog")));
 }
 
 VENDIMO_UI_TEST_MAIN(PaymentMethodsPageTest)
