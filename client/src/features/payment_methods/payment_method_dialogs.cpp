@@ -313,7 +313,8 @@ PixQrDialog::PixQrDialog(QWidget *context, const PaymentMethod &method, const QS
         connect(m_amount, &MoneyMaskInput::valueChanged, this, &PixQrDialog::refresh);
         refresh();
     }
-    setContent(scrolled(content, 200));
+    // The code must show whole to be read: the dialog takes its full height.
+    setContent(content);
     setPanelWidth(qrDialogWidth);
     addAction(QStringLiteral("Fechar"), QVariant());
 }
