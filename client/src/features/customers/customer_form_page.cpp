@@ -127,10 +127,14 @@ QCoro::Task<void> CustomerFormPage::save()
     QPointer<CustomerFormPage> self(this);
     const CustomerFields input = fields();
     const std::optional<QString> photoPath = m_photoPath;
-    const FormAction::Outcome outcome = co_await m_action->submit(
-        [this, input, photoPath] { return saveWork(input, photoPath); });
-    if (self && outcome == FormAction::Outcome::Succeeded)
-        finish(true);
+    // Built apart: GCC 12 destroys a capturing lambda made inside a co_await twice.
+    const FormAction::Work work = [this, input, photoPath] {
+        return saveWork(input, photoPath);
+    };
+    const FormAction::Outcome outcome = co_await m_action->submit(work);
+});
+if (self && outcome == FormAction::Outcome::Succeeded)
+    finish(true);
 }
 
 QCoro::Task<void> CustomerFormPage::saveWork(CustomerFields fields,

@@ -339,8 +339,9 @@ QCoro::Task<void> CustomerProfilePage::edit()
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    const QVariant saved = co_await navigator->push(
-        new CustomerFormPage(m_session, m_customer, m_repository, m_picker));
+    // Made apart: GCC 12 mishandles temporaries built inside a co_await.
+    auto *form = new CustomerFormPage(m_session, m_customer, m_repository, m_picker);
+    const QVariant saved = co_await navigator->push(form);
     if (self && saved.toBool())
         finish(true);
 }

@@ -276,8 +276,9 @@ QCoro::Task<void> CustomersPage::openForm(std::optional<Customer> customer)
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    const QVariant saved = co_await navigator->push(
-        new CustomerFormPage(m_session, std::move(customer), m_repository, &m_picker));
+    // Made apart: GCC 12 mishandles temporaries built inside a co_await.
+    auto *form = new CustomerFormPage(m_session, std::move(customer), m_repository, &m_picker);
+    const QVariant saved = co_await navigator->push(form);
     if (self && saved.toBool())
         co_await load();
 }
@@ -288,8 +289,9 @@ QCoro::Task<void> CustomersPage::openProfile(Customer customer)
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    const QVariant edited = co_await navigator->push(
-        new CustomerProfilePage(m_session, std::move(customer), m_repository, &m_picker));
+    auto *profile
+        = new CustomerProfilePage(m_session, std::move(customer), m_repository, &m_picker);
+    const QVariant edited = co_await navigator->push(profile);
     if (self && edited.toBool())
         co_await load();
 }
@@ -306,11 +308,12 @@ QCoro::Task<void> CustomersPage::remove(Customer customer)
 {
     QPointer<CustomersPage> self(this);
     const std::shared_ptr<CustomersRepository> repository = m_repository;
-    const bool confirmed = co_await showConfirmDelete(
-        this, QStringLiteral("Excluir \"%1\"?").arg(customer.name),
-        QStringLiteral("Vendas já realizadas ficarão com o nome do cliente preservado no "
-                       "histórico. Esta ação não pode ser desfeita."),
-        customer.name);
+    const QString title = QStringLiteral("Excluir \"%1\"?").arg(customer.name);
+    const QString message = QStringLiteral("Vendas já realizadas ficarão com o nome do cliente "
+                                           "preservado no histórico. Esta ação não pode ser "
+                                           "desfeita.");
+    const QString name = customer.name;
+    const bool confirmed = co_await showConfirmDelete(this, title, message, name);
     if (!self || !confirmed)
         co_return;
     co_await m_writes->run(repository->deleteCustomer(customer.id), repository);

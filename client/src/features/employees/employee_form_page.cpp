@@ -212,8 +212,11 @@ QCoro::Task<void> EmployeeFormPage::save()
     const bool creating = !m_employeeId.has_value();
     const EmployeeFields values = fields();
     const bool active = m_active->isChecked();
-    const FormAction::Outcome outcome
-        = co_await m_action->submit([this, values, active] { return saveWork(values, active); });
+    // Built apart: GCC 12 destroys a capturing lambda made inside a co_await twice.
+    const FormAction::Work work = [this, values, active] {
+        return saveWork(values, active);
+    };
+    const FormAction::Outcome outcome = co_await m_action->submit(work);
     if (!self)
         co_return;
     if (outcome != FormAction::Outcome::Succeeded) {
@@ -379,12 +382,13 @@ QCoro::Task<void> EmployeeFormPage::deleteConfig(SalaryConfig config)
 {
     QPointer<EmployeeFormPage> self(this);
     const std::shared_ptr<EmployeesRepository> repository = m_repository;
-    const bool confirmed = co_await showConfirmDelete(
-        this, QStringLiteral("Excluir configuração salarial"),
-        QStringLiteral("A configuração será excluída e a renovação automática para o período para "
-                       "de ser gerada. As contas a pagar já criadas a partir dela permanecem no "
-                       "financeiro.\n\nEsta ação não pode ser desfeita."),
-        m_name->text().trimmed());
+    const QString title = QStringLiteral("Excluir configuração salarial");
+    const QString message
+        = QStringLiteral("A configuração será excluída e a renovação automática para o período "
+                         "para de ser gerada. As contas a pagar já criadas a partir dela "
+                         "permanecem no financeiro.\n\nEsta ação não pode ser desfeita.");
+    const QString name = m_name->text().trimmed();
+    const bool confirmed = co_await showConfirmDelete(this, title, message, name);
     if (!self || !confirmed)
         co_return;
     try {

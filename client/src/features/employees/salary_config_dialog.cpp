@@ -241,8 +241,11 @@ QCoro::Task<void> SalaryConfigDialog::create()
     }
     QPointer<SalaryConfigDialog> self(this);
     const SalaryConfigInput values = input();
-    const FormAction::Outcome outcome
-        = co_await m_action->run([this, values] { return createWork(values); });
+    // Built apart: GCC 12 destroys a capturing lambda made inside a co_await twice.
+    const FormAction::Work work = [this, values] {
+        return createWork(values);
+    };
+    const FormAction::Outcome outcome = co_await m_action->run(work);
     if (self && outcome == FormAction::Outcome::Succeeded)
         done(true);
 }

@@ -348,9 +348,9 @@ QCoro::Task<void> PaymentMethodsPage::remove(PaymentMethod method)
     const QString message = QStringLiteral("\"%1\" será removido. Meios já usados em vendas não "
                                            "podem ser excluídos — nesse caso, desative-o.")
                                 .arg(method.label);
-    const bool confirmed
-        = co_await AlertDialog::confirm(this, QStringLiteral("Excluir meio de pagamento?"), message,
-                                        QStringLiteral("Excluir"), true);
+    const QString title = QStringLiteral("Excluir meio de pagamento?");
+    const QString confirmText = QStringLiteral("Excluir");
+    const bool confirmed = co_await AlertDialog::confirm(this, title, message, confirmText, true);
     if (!self || !confirmed)
         co_return;
     co_await m_writeCycle->run(writes->deletePaymentMethod(method.id), writes);

@@ -115,8 +115,9 @@ QCoro::Task<void> SettingsHubPage::open(HubTile tile)
     QPointer<SettingsHubPage> self(this);
     // An action rather than a page: the PIX key dialog over the hub.
     if (tile.id == QLatin1String("pix")) {
-        if (m_access.session)
-            co_await PaymentMethodsPage::openPixKeyEditor(this, *m_access.session);
+        SessionProvider *session = m_access.session;
+        if (session)
+            co_await PaymentMethodsPage::openPixKeyEditor(this, *session, nullptr, nullptr);
         co_return;
     }
     QWidget *page = m_pages(tile);
