@@ -132,9 +132,8 @@ QCoro::Task<void> CustomerFormPage::save()
         return saveWork(input, photoPath);
     };
     const FormAction::Outcome outcome = co_await m_action->submit(work);
-});
-if (self && outcome == FormAction::Outcome::Succeeded)
-    finish(true);
+    if (self && outcome == FormAction::Outcome::Succeeded)
+        finish(true);
 }
 
 QCoro::Task<void> CustomerFormPage::saveWork(CustomerFields fields,
