@@ -329,7 +329,9 @@ void EmployeeFormPage::showConfigs()
         auto *card = new Card(Card::Variant::Outlined);
         auto *cardLayout = new QVBoxLayout(card);
         cardLayout->setContentsMargins(0, 4, 0, 4);
-        auto *row = new ListRow(formatMoney(config.monthlyTotal()), configSubtitle(config));
+        // A row is one subtitle line high: the benefits take a line of their own under it.
+        const QStringList lines = configSubtitle(config).split(QLatin1Char('\n'));
+        auto *row = new ListRow(formatMoney(config.monthlyTotal()), lines.first());
         row->setLeadingIconName(config.isActive() ? QStringLiteral("check_circle")
                                                   : QStringLiteral("pause_circle"));
         row->setClickable(true);
@@ -337,6 +339,12 @@ void EmployeeFormPage::showConfigs()
         more->setToolTip(QStringLiteral("Opções"));
         row->setTrailingWidget(more);
         cardLayout->addWidget(row);
+        if (lines.size() > 1) {
+            QLabel *benefits = makeTextLabel(lines.at(1), TextStyle::BodyMedium,
+                                             AppColors::onSurfaceVariant, LabelFlag::WordWrap);
+            benefits->setContentsMargins(72, 0, 16, 8);
+            cardLayout->addWidget(benefits);
+        }
         m_cards->addWidget(card);
         connect(row, &ListRow::clicked, this, [this, config] { toggleConfig(config); });
         connect(more, &IconButton::clicked, this, [this, config, more] {
