@@ -23,7 +23,8 @@ namespace {
 
 constexpr int qrDialogWidth = 320;
 constexpr int qrSide = 240;
-constexpr int creditDialogWidth = 400;
+// Room for a band's three fields and its delete button beside the scroll bar.
+constexpr int creditDialogWidth = 480;
 
 // A switch with its explaining line under it.
 QWidget *switchWithSubtitle(MaterialSwitch *toggle, const QString &subtitle)
@@ -130,7 +131,7 @@ CreditConfigDialog::CreditConfigDialog(QWidget *context, const PaymentMethod &me
     layout->addStretch(1);
 
     rebuildBands(initial.bands);
-    setContent(scrolled(content, 240));
+    setContent(scrolled(content, 360));
     setPanelWidth(creditDialogWidth);
 
     addAction(QStringLiteral("Cancelar"), QVariant());
