@@ -343,6 +343,7 @@ void EmployeeFormPage::showConfigs()
             QLabel *benefits = makeTextLabel(lines.at(1), TextStyle::BodyMedium,
                                              AppColors::onSurfaceVariant, LabelFlag::WordWrap);
             benefits->setContentsMargins(72, 0, 16, 8);
+            benefits->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             cardLayout->addWidget(benefits);
         }
         m_cards->addWidget(card);
