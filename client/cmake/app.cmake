@@ -71,6 +71,24 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/auth/sign_up_page.h
     ${VENDIMO_APP_ROOT}/src/features/financial/data/financial_records.cpp
     ${VENDIMO_APP_ROOT}/src/features/financial/data/financial_records.h
+    ${VENDIMO_APP_ROOT}/src/features/customers/customer_form_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/customers/customer_form_page.h
+    ${VENDIMO_APP_ROOT}/src/features/customers/customer_profile_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/customers/customer_profile_page.h
+    ${VENDIMO_APP_ROOT}/src/features/customers/customers_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/customers/customers_page.h
+    ${VENDIMO_APP_ROOT}/src/features/customers/data/customers_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/customers/data/customers_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/employees/data/employee_records.cpp
+    ${VENDIMO_APP_ROOT}/src/features/employees/data/employee_records.h
+    ${VENDIMO_APP_ROOT}/src/features/employees/data/employees_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/employees/data/employees_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/employees/employee_form_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/employees/employee_form_page.h
+    ${VENDIMO_APP_ROOT}/src/features/employees/employees_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/employees/employees_page.h
+    ${VENDIMO_APP_ROOT}/src/features/employees/salary_config_dialog.cpp
+    ${VENDIMO_APP_ROOT}/src/features/employees/salary_config_dialog.h
     ${VENDIMO_APP_ROOT}/src/features/financial/data/financial_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/financial/data/financial_repository.h
     ${VENDIMO_APP_ROOT}/src/features/financial/financial_page.cpp
@@ -94,6 +112,14 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/notifications/data/visible_queue.h
     ${VENDIMO_APP_ROOT}/src/features/notifications/notifications_sheet.cpp
     ${VENDIMO_APP_ROOT}/src/features/notifications/notifications_sheet.h
+    ${VENDIMO_APP_ROOT}/src/features/payment_methods/credit_rules.cpp
+    ${VENDIMO_APP_ROOT}/src/features/payment_methods/credit_rules.h
+    ${VENDIMO_APP_ROOT}/src/features/payment_methods/data/payment_methods_repository.cpp
+    ${VENDIMO_APP_ROOT}/src/features/payment_methods/data/payment_methods_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/payment_methods/payment_method_dialogs.cpp
+    ${VENDIMO_APP_ROOT}/src/features/payment_methods/payment_method_dialogs.h
+    ${VENDIMO_APP_ROOT}/src/features/payment_methods/payment_methods_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/payment_methods/payment_methods_page.h
     ${VENDIMO_APP_ROOT}/src/features/products/data/products_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/products/data/products_repository.h
     ${VENDIMO_APP_ROOT}/src/features/products/product_detail_page.cpp
@@ -305,6 +331,9 @@ if(VENDIMO_BUILD_TESTS)
                      tests/features/financial/data/financial_records_test.cpp)
     vendimo_app_test(movement_periods_test tests/features/financial/movement_periods_test.cpp)
     vendimo_app_test(movement_rows_test tests/features/financial/movement_rows_test.cpp)
+    vendimo_app_test(credit_rules_test tests/features/payment_methods/credit_rules_test.cpp)
+    vendimo_app_test(customer_records_test tests/features/customers/customer_records_test.cpp)
+    vendimo_app_test(employee_records_test tests/features/employees/employee_records_test.cpp)
     foreach(pictures vendimo_app_test update_gate_test main_shell_test session_error_page_test
                      tutorial_test promotion_dialog_test receipt_test)
         vendimo_client_pictures(${pictures})
@@ -359,6 +388,13 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_client_pictures(sales_pages_test BACKEND)
     vendimo_app_backend_test(financial_page_test tests/features/financial/financial_page_test.cpp)
     vendimo_client_pictures(financial_page_test BACKEND)
+    vendimo_app_backend_test(payment_methods_page_test
+                             tests/features/payment_methods/payment_methods_page_test.cpp)
+    vendimo_client_pictures(payment_methods_page_test BACKEND)
+    vendimo_app_backend_test(customers_test tests/features/customers/customers_test.cpp)
+    vendimo_client_pictures(customers_test BACKEND)
+    vendimo_app_backend_test(employees_test tests/features/employees/employees_test.cpp)
+    vendimo_client_pictures(employees_test BACKEND)
 endif()
 
 # On demand, outside the test run (bench/README.md): needs the test backend running.

@@ -20,6 +20,7 @@ add_library(vendimo_core STATIC
     src/shared/models/app_config.cpp
     src/shared/models/catalog_registers.cpp
     src/shared/models/catalog_values.cpp
+    src/shared/models/customer.cpp
     src/shared/models/payment_method.cpp
     src/shared/models/product.cpp
     src/shared/models/promotion.cpp

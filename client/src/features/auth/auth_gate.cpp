@@ -5,6 +5,7 @@
 #include "features/auth/onboarding_page.h"
 #include "features/auth/pre_login_gate.h"
 #include "features/auth/session_error_page.h"
+#include "features/employees/data/employees_repository.h"
 #include "shared/data/auth_repository.h"
 #include "shared/providers/session_provider.h"
 #include "shared/services/login_preferences.h"
@@ -55,11 +56,14 @@ void AuthGate::start(AuthRepository &auth, SessionProvider &sessions)
             case AuthChangeEvent::UserUpdated:
             case AuthChangeEvent::PasswordRecovery:
                 m_sessions->load();
+                startSalaryRenewals(QStringLiteral("AuthGate"));
                 break;
             case AuthChangeEvent::InitialSession:
                 // The start-up gate loads the restored session once it has been checked.
-                if (!m_checkingSecurity)
+                if (!m_checkingSecurity) {
                     m_sessions->load();
+                    startSalaryRenewals(QStringLiteral("AuthGate"));
+                }
                 break;
             case AuthChangeEvent::TokenRefreshed:
             case AuthChangeEvent::SignedOut:
@@ -87,8 +91,10 @@ QCoro::Task<void> AuthGate::runStartupGate()
     if (!self)
         co_return;
     m_checkingSecurity = false;
-    if (m_auth->currentUser())
+    if (m_auth->currentUser()) {
         m_sessions->load();
+        startSalaryRenewals(QStringLiteral("AuthGate"));
+    }
     evaluate();
 }
 

@@ -3,6 +3,8 @@
 #include "app/theme/app_colors.h"
 #include "app/theme/app_typography.h"
 #include "app/theme/material_icon.h"
+#include "features/customers/customers_page.h"
+#include "features/payment_methods/payment_methods_page.h"
 #include "features/promotions/promotions_page.h"
 #include "features/sectors/sectors_page.h"
 #include "features/services/services_page.h"
@@ -46,6 +48,10 @@ QWidget *programPageFor(const HubTile &tile, SessionProvider *session)
         return new PromotionsPage(*session);
     if (tile.id == QLatin1String("services"))
         return new ServicesPage(*session);
+    if (tile.id == QLatin1String("customers"))
+        return new CustomersPage(*session);
+    if (tile.id == QLatin1String("payments"))
+        return new PaymentMethodsPage(*session);
     return nullptr;
 }
 
@@ -107,6 +113,13 @@ qint64 SettingsHubPage::shownCount(const QString &key) const
 QCoro::Task<void> SettingsHubPage::open(HubTile tile)
 {
     QPointer<SettingsHubPage> self(this);
+    // An action rather than a page: the PIX key dialog over the hub.
+    if (tile.id == QLatin1String("pix")) {
+        SessionProvider *session = m_access.session;
+        if (session)
+            co_await PaymentMethodsPage::openPixKeyEditor(this, *session, nullptr, nullptr);
+        co_return;
+    }
     QWidget *page = m_pages(tile);
     Navigator *navigator = Navigator::of(this);
     if (!page || !navigator) {

@@ -97,12 +97,18 @@ void SettingsHubTest::cardsFollowPermissions_data()
     QTest::newRow("no codes") << withPermissions({}) << QStringList();
     QTest::newRow("administrator sees every built register")
         << withPermissions({}, true)
-        << QStringList{"Setores", "Unidades", "Fornecedores", "Promoções", "Serviços"};
+        << QStringList{"Setores",   "Unidades", "Clientes",           "Fornecedores",
+                       "Promoções", "Serviços", "Meios de pagamento", "Cadastrar PIX"};
     QTest::newRow("each code opens its own card")
         << withPermissions({"manage_suppliers", "change_sale_price"})
         << QStringList{"Fornecedores", "Promoções"};
-    QTest::newRow("selling opens the services card")
-        << withPermissions({"register_sales"}) << QStringList{"Serviços"};
+    QTest::newRow("selling opens the customers and services cards")
+        << withPermissions({"register_sales"}) << QStringList{"Clientes", "Serviços"};
+    QTest::newRow("the financial book opens the customers card")
+        << withPermissions({"view_financial"}) << QStringList{"Clientes"};
+    QTest::newRow("settings open the payment methods and the PIX key")
+        << withPermissions({"manage_settings"})
+        << QStringList{"Meios de pagamento", "Cadastrar PIX"};
     QTest::newRow("products rights open no register card")
         << withPermissions({"manage_products", "create_products"}) << QStringList();
 }
