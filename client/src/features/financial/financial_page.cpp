@@ -2,6 +2,9 @@
 
 #include "app/theme/app_colors.h"
 #include "app/theme/app_typography.h"
+#include "features/customers/customers_page.h"
+#include "features/employees/data/employees_repository.h"
+#include "features/employees/employees_page.h"
 #include "features/financial/data/financial_repository.h"
 #include "features/financial/movements_tab.h"
 #include "features/shell/placeholder_page.h"
@@ -39,17 +42,6 @@ QString tabLabel(FinancialPage::Tab tab)
     return QStringLiteral("Movimentações");
 }
 
-// The salary payables of new periods are made on the backend when the book opens; nothing
-// waits for it and nothing is said when it fails.
-QCoro::Task<void> renewSalaries()
-{
-    const FinancialRepository repository;
-    try {
-        co_await repository.checkSalaryRenewals();
-    } catch (...) {
-    }
-}
-
 } // namespace
 
 FinancialPage::FinancialPage(SessionProvider &session, int initialTab,
@@ -70,7 +62,8 @@ FinancialPage::FinancialPage(SessionProvider &session, int initialTab,
                           1);
         return;
     }
-    renewSalaries();
+    // The salary payables of new periods are made when the book opens; nothing waits for it.
+    startSalaryRenewals(QStringLiteral("FinancialPage"));
     buildBook(initialTab, std::move(initialType));
 }
 
@@ -110,6 +103,8 @@ void FinancialPage::buildBook(int initialTab, std::optional<QString> initialType
         if (tab == Movements) {
             m_movements = new MovementsTab(m_session, std::move(initialType), pages);
             widget = m_movements;
+        } else if (tab == Employees) {
+            widget = new EmployeesPage(m_session, EmployeesPage::Mode::Tab, {}, nullptr, pages);
         } else {
             widget = placeholderTab(tabLabel(tab));
         }
@@ -204,6 +199,12 @@ QCoro::Task<void> FinancialPage::openMenu()
         co_return;
     const QString title = entries.value(choice.toInt());
     Navigator *navigator = Navigator::of(this);
-    if (navigator && !title.isEmpty())
+    if (!navigator || title.isEmpty())
+        co_return;
+    if (title == QLatin1String("Clientes"))
+        navigator->push(new CustomersPage(m_session));
+    else if (title == QLatin1String("Colaboradores"))
+        navigator->push(new EmployeesPage(m_session));
+    else
         navigator->push(new PlaceholderPage(title));
 }

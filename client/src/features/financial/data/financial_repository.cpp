@@ -472,11 +472,6 @@ QCoro::Task<void> FinancialRepository::reverseClosing(QString closingId,
     co_await rpc<void>(QStringLiteral("reverse_financial_closing"), params);
 }
 
-QCoro::Task<void> FinancialRepository::checkSalaryRenewals() const
-{
-    co_await rpc<void>(QStringLiteral("check_salary_renewals"));
-}
-
 QCoro::Task<QList<Supplier>> FinancialRepository::listSuppliers() const
 {
     co_return co_await m_catalog.listActiveSuppliers();

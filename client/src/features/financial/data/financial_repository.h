@@ -111,9 +111,6 @@ public:
     QCoro::Task<FinancialClosing> createClosing(QDateTime periodStart, QDateTime periodEnd) const;
     QCoro::Task<void> reverseClosing(QString closingId, QString justification) const;
 
-    // Makes the salary payables of the periods that began since the last call.
-    QCoro::Task<void> checkSalaryRenewals() const;
-
     // The active ones, by name, as the catalog reads them.
     QCoro::Task<QList<Supplier>> listSuppliers() const;
 
