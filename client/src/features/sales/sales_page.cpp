@@ -2,6 +2,7 @@
 
 #include "app/theme/app_colors.h"
 #include "app/theme/app_typography.h"
+#include "features/customers/customer_form_page.h"
 #include "features/sales/data/sales_repository.h"
 #include "features/sales/receipt_page.h"
 #include "features/sales/sale_detail_page.h"
@@ -309,7 +310,21 @@ Page *SalesPage::newSaleForm()
     auto *form = new SaleFormPage(m_session);
     connect(form, &SaleFormPage::saleCompleted, form,
             [this, form](const QString &saleId) { showReceipt(form, saleId); });
+    connect(form, &SaleFormPage::newCustomerRequested, form,
+            [this, form] { registerCustomer(form); });
     return form;
+}
+
+// "Novo cliente" from the form: the customer form opens, and a stored customer joins the list.
+QCoro::Task<void> SalesPage::registerCustomer(QPointer<SaleFormPage> form)
+{
+    Navigator *navigator = form ? Navigator::of(form) : nullptr;
+    if (!navigator)
+        co_return;
+    auto *customerForm = new CustomerFormPage(m_session, std::nullopt);
+    const QVariant saved = co_await navigator->push(customerForm);
+    if (form && saved.toBool())
+        co_await form->reloadCustomers();
 }
 
 // The receipt opens over the form; closing it closes the form too, so the list reads the sale.

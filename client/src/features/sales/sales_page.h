@@ -15,10 +15,10 @@ class IconButton;
 class ItemList;
 class LoadErrorView;
 class MaterialButton;
-class MaterialButton;
 class MoneyMaskInput;
 class PageLoad;
 class QStackedLayout;
+class SaleFormPage;
 class SalesRepository;
 class SegmentedButton;
 class SessionProvider;
@@ -107,6 +107,7 @@ protected:
 private:
     Page *newSaleForm();
     QCoro::Task<void> showReceipt(QPointer<Page> form, QString saleId);
+    QCoro::Task<void> registerCustomer(QPointer<SaleFormPage> form);
     void showRows();
     void placeOverlays();
 
