@@ -19,12 +19,10 @@ bool present(const std::optional<QString> &text)
 // The sum of the stored line amounts, on their decimal values.
 double linesTotal(const QList<SaleItem> &items)
 {
-    ExactDecimal sum = ExactDecimal::fromInteger(0);
-    for (const SaleItem &item : items) {
-        if (const std::optional<ExactDecimal> amount = ExactDecimal::fromDouble(item.subtotal))
-            sum = sum + *amount;
-    }
-    return sum.toDouble();
+    QList<double> subtotals;
+    for (const SaleItem &item : items)
+        subtotals.append(item.subtotal);
+    return exactSumOf(subtotals);
 }
 
 QList<TotalRow> totalsOf(const Sale &sale)

@@ -1,22 +1,8 @@
 #include "shared/models/customer.h"
 
-#include "shared/errors/state_error.h"
 #include "shared/models/catalog_values.h"
 
 #include <QJsonArray>
-
-namespace {
-
-// A sale of the history is worthless without its instant.
-QDateTime requiredInstant(const QJsonObject &row, QLatin1String key, const QString &record)
-{
-    const std::optional<QDateTime> instant = instantOf(row.value(key));
-    if (!instant)
-        throw StateError(QStringLiteral("%1 sem %2 legível.").arg(record, key));
-    return *instant;
-}
-
-} // namespace
 
 Customer Customer::fromJson(const QJsonObject &json)
 {

@@ -184,3 +184,13 @@ double percentOf(double amount, double percent)
     const ExactDecimal result = (*exactAmount * *exactPercent).shiftedRight(2);
     return static_cast<double>(result.roundedCents()) / 100.0;
 }
+
+double exactSumOf(const QList<double> &amounts)
+{
+    ExactDecimal sum = ExactDecimal::fromInteger(0);
+    for (const double amount : amounts) {
+        if (const std::optional<ExactDecimal> exact = ExactDecimal::fromDouble(amount))
+            sum = sum + *exact;
+    }
+    return sum.toDouble();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QtGlobal>
 
 #include <compare>
@@ -53,3 +54,7 @@ double discountedByPercent(double price, double percent);
 
 // `percent` per cent of `amount`, rounded to cents as above.
 double percentOf(double amount, double percent);
+
+// The sum of stored amounts on their decimal values, so 0,10 + 0,20 is 0,30 to the cent; an
+// amount beyond what a decimal holds counts as zero.
+double exactSumOf(const QList<double> &amounts);

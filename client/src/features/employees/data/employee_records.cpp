@@ -4,33 +4,6 @@
 #include "shared/models/catalog_values.h"
 #include "shared/utils/exact_money.h"
 
-namespace {
-
-// A calendar date sent as year-month-day text (the first ten characters of an ISO-8601 text);
-// none when missing, null or unreadable.
-std::optional<QDate> calendarDateOf(const QJsonValue &value)
-{
-    if (!value.isString())
-        return std::nullopt;
-    const QDate date = QDate::fromString(value.toString().left(10), Qt::ISODate);
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
-}
-
-// Sums on the decimal values, so 0,10 + 0,20 is 0,30 to the cent.
-double exactSum(const QList<double> &values)
-{
-    ExactDecimal sum = ExactDecimal::fromInteger(0);
-    for (double value : values) {
-        if (const std::optional<ExactDecimal> exact = ExactDecimal::fromDouble(value))
-            sum = sum + *exact;
-    }
-    return sum.toDouble();
-}
-
-} // namespace
-
 Employee Employee::fromJson(const QJsonObject &json)
 {
     const QString record = QStringLiteral("Colaborador");
@@ -53,12 +26,12 @@ double SalaryConfig::benefitsTotal() const
     QList<double> values;
     for (const auto &benefit : benefits)
         values.append(benefit.second);
-    return exactSum(values);
+    return exactSumOf(values);
 }
 
 double SalaryConfig::monthlyTotal() const
 {
-    return exactSum({baseSalary, benefitsTotal()});
+    return exactSumOf({baseSalary, benefitsTotal()});
 }
 
 SalaryConfig SalaryConfig::fromJson(const QJsonObject &json)
@@ -67,11 +40,11 @@ SalaryConfig SalaryConfig::fromJson(const QJsonObject &json)
     SalaryConfig config;
     config.id = requiredText(json, QLatin1String("id"), record);
     config.baseSalary = requiredNumber(json, QLatin1String("base_salary"), record);
-    const std::optional<QDate> start = calendarDateOf(json.value(QLatin1String("start_date")));
+    const std::optional<QDate> start = optionalDate(json.value(QLatin1String("start_date")));
     if (!start)
         throw StateError(QStringLiteral("%1 sem start_date legível.").arg(record));
     config.startDate = *start;
-    config.endDate = calendarDateOf(json.value(QLatin1String("end_date")));
+    config.endDate = optionalDate(json.value(QLatin1String("end_date")));
     config.closingDay = optionalInteger(json.value(QLatin1String("closing_day"))).value_or(5);
     const QJsonObject benefits = json.value(QLatin1String("benefits")).toObject();
     for (auto it = benefits.begin(); it != benefits.end(); ++it) {
