@@ -29,6 +29,7 @@ using account_rows::Kind;
 namespace {
 
 constexpr int formMaxWidth = 520;
+constexpr int scopeDialogWidth = 460;
 
 QCoro::Task<void> createAccount(Kind kind, AccountInput input)
 {
@@ -306,6 +307,8 @@ QCoro::Task<std::optional<SeriesScope>> AccountFormPage::askScope()
                  QStringLiteral("Atualiza datas, valor e demais campos das próximas parcelas"),
                  SeriesScope::Future));
     dialog->setContent(options);
+    // Wide enough for the second choice's explanation on one line.
+    dialog->setPanelWidth(scopeDialogWidth);
     dialog->addAction(QStringLiteral("Cancelar"), QVariant());
     const QVariant choice = co_await dialog->open();
     if (!choice.isValid())
