@@ -69,8 +69,22 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/auth/session_error_page.h
     ${VENDIMO_APP_ROOT}/src/features/auth/sign_up_page.cpp
     ${VENDIMO_APP_ROOT}/src/features/auth/sign_up_page.h
+    ${VENDIMO_APP_ROOT}/src/features/financial/data/financial_records.cpp
+    ${VENDIMO_APP_ROOT}/src/features/financial/data/financial_records.h
     ${VENDIMO_APP_ROOT}/src/features/financial/data/financial_repository.cpp
     ${VENDIMO_APP_ROOT}/src/features/financial/data/financial_repository.h
+    ${VENDIMO_APP_ROOT}/src/features/financial/financial_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/financial/financial_page.h
+    ${VENDIMO_APP_ROOT}/src/features/financial/movement_detail_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/financial/movement_detail_page.h
+    ${VENDIMO_APP_ROOT}/src/features/financial/movement_form_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/financial/movement_form_page.h
+    ${VENDIMO_APP_ROOT}/src/features/financial/movement_periods.cpp
+    ${VENDIMO_APP_ROOT}/src/features/financial/movement_periods.h
+    ${VENDIMO_APP_ROOT}/src/features/financial/movement_rows.cpp
+    ${VENDIMO_APP_ROOT}/src/features/financial/movement_rows.h
+    ${VENDIMO_APP_ROOT}/src/features/financial/movements_tab.cpp
+    ${VENDIMO_APP_ROOT}/src/features/financial/movements_tab.h
     ${VENDIMO_APP_ROOT}/src/features/notifications/data/app_notification.cpp
     ${VENDIMO_APP_ROOT}/src/features/notifications/data/app_notification.h
     ${VENDIMO_APP_ROOT}/src/features/notifications/data/notifications_data.h
@@ -247,6 +261,10 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_app_test(sale_records_test tests/features/sales/data/sale_records_test.cpp)
     vendimo_app_test(sale_pricing_test tests/features/sales/sale_pricing_test.cpp)
     vendimo_app_test(pix_payload_test tests/features/sales/pix_payload_test.cpp)
+    vendimo_app_test(financial_records_test
+                     tests/features/financial/data/financial_records_test.cpp)
+    vendimo_app_test(movement_periods_test tests/features/financial/movement_periods_test.cpp)
+    vendimo_app_test(movement_rows_test tests/features/financial/movement_rows_test.cpp)
     foreach(pictures vendimo_app_test update_gate_test main_shell_test session_error_page_test
                      tutorial_test promotion_dialog_test)
         vendimo_client_pictures(${pictures})
@@ -295,6 +313,8 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_client_pictures(stock_forms_test BACKEND)
     vendimo_app_backend_test(stock_page_test tests/features/stock/stock_page_test.cpp)
     vendimo_client_pictures(stock_page_test BACKEND)
+    vendimo_app_backend_test(financial_page_test tests/features/financial/financial_page_test.cpp)
+    vendimo_client_pictures(financial_page_test BACKEND)
 endif()
 
 # On demand, outside the test run (bench/README.md): needs the test backend running.

@@ -1,6 +1,7 @@
 #include "features/shell/main_shell.h"
 
 #include "app/theme/app_colors.h"
+#include "features/financial/financial_page.h"
 #include "features/notifications/data/notifications_repository.h"
 #include "features/notifications/notifications_sheet.h"
 #include "features/products/products_page.h"
@@ -33,6 +34,7 @@ const QString tourKeyProperty = QStringLiteral("tourKey");
 const QString moreLabel = QStringLiteral("Mais");
 const QString productsLabel = QStringLiteral("Produtos");
 const QString stockLabel = QStringLiteral("Estoque");
+const QString financialLabel = QStringLiteral("Financeiro");
 // The rail has room for a larger picture than the narrow layout's app bar.
 constexpr int railAvatarRadius = 16;
 constexpr int barAvatarRadius = 14;
@@ -274,6 +276,9 @@ void MainShell::showPageFor(const QString &label)
         content = new ProductsPage(*m_access.session);
     else if (label == stockLabel && m_access.session)
         content = new StockPage(*m_access.session, StockPage::Entries, true);
+    else if (label == financialLabel && m_access.session)
+        content = new FinancialPage(*m_access.session, FinancialPage::Movements, std::nullopt,
+                                    true);
     QWidget *page = nullptr;
     if (!content)
         page = new PlaceholderPage(pageTitle(label), m_wide);

@@ -7,8 +7,8 @@
 
 #include <QPointer>
 
-EffectiveInstantRow::EffectiveInstantRow(QWidget *parent)
-    : ListRow(QStringLiteral("Data efetiva"), QStringLiteral("Agora (padrão)"), parent)
+EffectiveInstantRow::EffectiveInstantRow(QWidget *parent, const QString &title)
+    : ListRow(title, QStringLiteral("Agora (padrão)"), parent)
 {
     setLeadingIconName(QStringLiteral("event"));
     setClickable(true);

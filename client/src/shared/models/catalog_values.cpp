@@ -91,6 +91,24 @@ std::optional<QDateTime> instantOf(const QJsonValue &value)
     return instant;
 }
 
+QDateTime requiredInstant(const QJsonObject &row, QLatin1String key, const QString &record)
+{
+    const std::optional<QDateTime> instant = instantOf(row.value(key));
+    if (!instant)
+        throw StateError(QStringLiteral("%1 sem %2 legível.").arg(record, key));
+    return *instant;
+}
+
+std::optional<QDate> optionalDate(const QJsonValue &value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    const QDate date = QDate::fromString(value.toString().left(10), Qt::ISODate);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
 QDateTime instantOrNow(const QJsonValue &value)
 {
     return instantOf(value).value_or(QDateTime::currentDateTime());

@@ -33,6 +33,13 @@ std::optional<QString> optionalText(const QJsonValue &value);
 // An ISO-8601 instant; none when missing, null or unreadable.
 std::optional<QDateTime> instantOf(const QJsonValue &value);
 
+// An instant the record cannot do without: a type error when it is missing or unreadable.
+QDateTime requiredInstant(const QJsonObject &row, QLatin1String key, const QString &record);
+
+// A calendar date sent as "yyyy-MM-dd" (only the first ten characters count); none when
+// missing, null or unreadable.
+std::optional<QDate> optionalDate(const QJsonValue &value);
+
 // An instant a list must show anyway: missing or unreadable reads as now rather than dropping
 // the row.
 QDateTime instantOrNow(const QJsonValue &value);

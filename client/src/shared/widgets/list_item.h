@@ -54,7 +54,12 @@ struct ListItem
     ListTone subtitleTone = ListTone::Neutral;
     QString trailingText;
     ListTone trailingTone = ListTone::Neutral;
+    // A figure that no longer counts (a reversed amount) is struck through.
+    bool trailingStruck = false;
     QString iconName;
+    // Neutral paints the icon grey on the tonal shape; an accent paints it in the tone's colour
+    // on a light wash of it (money in green, money out red).
+    ListTone iconTone = ListTone::Neutral;
     QString picturePath;
     PictureShape pictureShape = PictureShape::Rounded;
     // An empty icon name shows no badge.

@@ -157,6 +157,11 @@ void ListItemDelegate::setDividersVisible(bool visible)
     m_dividers = visible;
 }
 
+QRgb ListItemDelegate::toneColour(ListTone tone)
+{
+    return figureColour(tone);
+}
+
 int ListItemDelegate::rowHeight() const
 {
     // A large picture needs its padding above and below, as in ListRow.
@@ -270,7 +275,9 @@ void ListItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const int centreY = row.top() + row.height() / 2;
     if (figureWidth > 0) {
         const int figureCentre = both ? top + titleHeight / 2 : centreY;
-        painter->setFont(m_trailingFont);
+        QFont figureFont = m_trailingFont;
+        figureFont.setStrikeOut(item.trailingStruck);
+        painter->setFont(figureFont);
         painter->setPen(enabled ? QColor(figureColour(item.trailingTone)) : muted);
         painter->drawText(
             QRect(right - figureWidth, figureCentre - titleHeight / 2, figureWidth, titleHeight),
@@ -321,12 +328,15 @@ void ListItemDelegate::paintLeading(QPainter &painter, const QRect &column, cons
     painter.setClipPath(shape);
     if (picture.isNull()) {
         // While the picture loads (or when it cannot), the row shows its icon on a tonal shape.
-        painter.fillPath(shape, QColor(AppColors::surfaceContainerHighest));
+        const bool toned = item.iconTone != ListTone::Neutral;
+        const QRgb iconColour = toned ? figureColour(item.iconTone) : AppColors::onSurfaceVariant;
+        painter.fillPath(shape, toned ? MaterialPaint::withAlpha(iconColour, 0.14)
+                                      : QColor(AppColors::surfaceContainerHighest));
         const QString icon = item.iconName.isEmpty() ? QStringLiteral("image") : item.iconName;
         const qreal glyph = qMin<qreal>(iconSize, m_leadingSize * 0.6);
         MaterialIcon::paint(
             painter, QRectF(target.center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph)),
-            icon, enabled ? QColor(AppColors::onSurfaceVariant) : MaterialPaint::disabledContent());
+            icon, enabled ? QColor(iconColour) : MaterialPaint::disabledContent());
     } else {
         painter.drawPixmap(target, picture, QRectF(picture.rect()));
         if (!enabled)

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "shared/widgets/list_item.h"
+
 #include <QFont>
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
 class ThumbnailCache;
-struct ListItem;
 
 // Paints the rows of a long list in the kit's look, one ListItem each (the model's ItemRole): a
 // leading picture or icon, title and subtitle elided to the room left, a trailing figure in a
@@ -28,6 +29,9 @@ public:
     void setDividersVisible(bool visible);
 
     int rowHeight() const;
+    // The colour a figure of `tone` is written in, so pages that show a row's figure larger
+    // (a detail's amount) use the same green, red and orange.
+    static QRgb toneColour(ListTone tone);
     // Where the row's action buttons are drawn: the index of the one under `pos`, or -1.
     int actionAt(const QRect &row, const ListItem &item, const QPoint &pos) const;
     static QRect actionRect(const QRect &row, qsizetype count, qsizetype index);
