@@ -25,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -163,11 +162,6 @@ AccountsTab::AccountsTab(Kind kind, SessionProvider &session, QWidget *parent)
             [this](const QVariant &id) { showActions(id.toString()); });
     connect(m_pageBar, &PageBar::previousRequested, this, [this] { goToPage(m_page - 1); });
     connect(m_pageBar, &PageBar::nextRequested, this, [this] { goToPage(m_page + 1); });
-
-    // Pulling the list down is a touch gesture; the keyboard reads again with F5.
-    auto *refresh = new QShortcut(QKeySequence::Refresh, this);
-    refresh->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(refresh, &QShortcut::activated, this, [this] { load(); });
     syncChips();
 }
 

@@ -2,8 +2,12 @@
 
 #include "app/theme/app_colors.h"
 #include "app/theme/app_typography.h"
+#include "features/financial/categories_page.h"
+#include "features/financial/closings_page.h"
 #include "features/financial/data/financial_repository.h"
 #include "features/financial/movements_tab.h"
+#include "features/financial/payables_tab.h"
+#include "features/financial/receivables_tab.h"
 #include "features/shell/placeholder_page.h"
 #include "shared/navigation/navigator.h"
 #include "shared/providers/session_provider.h"
@@ -110,6 +114,13 @@ void FinancialPage::buildBook(int initialTab, std::optional<QString> initialType
         if (tab == Movements) {
             m_movements = new MovementsTab(m_session, std::move(initialType), pages);
             widget = m_movements;
+        } else if (tab == Payables) {
+            auto *payables = new PayablesTab(m_session, pages);
+            connect(this, &FinancialPage::salariesShownChanged, payables,
+                    &AccountsTab::setSalariesShown);
+            widget = payables;
+        } else if (tab == Receivables) {
+            widget = new ReceivablesTab(m_session, pages);
         } else {
             widget = placeholderTab(tabLabel(tab));
         }
@@ -125,6 +136,8 @@ void FinancialPage::buildBook(int initialTab, std::optional<QString> initialType
     connect(refresh, &QShortcut::activated, this, [this] {
         if (currentTab() == Movements)
             m_movements->load();
+        else if (auto *accounts = qobject_cast<AccountsTab *>(m_pages->currentWidget()))
+            accounts->load();
     });
 
     // Tab 3 exists only for those who may see salaries.
@@ -204,6 +217,12 @@ QCoro::Task<void> FinancialPage::openMenu()
         co_return;
     const QString title = entries.value(choice.toInt());
     Navigator *navigator = Navigator::of(this);
-    if (navigator && !title.isEmpty())
+    if (!navigator || title.isEmpty())
+        co_return;
+    if (title == QLatin1String("Categorias"))
+        navigator->push(new CategoriesPage(m_session));
+    else if (title == QLatin1String("Fechamentos"))
+        navigator->push(new ClosingsPage(m_session));
+    else
         navigator->push(new PlaceholderPage(title));
 }
