@@ -75,16 +75,14 @@ ListRow *scopeRow(QWidget *parent, MaterialDialog *dialog, const QString &text,
     row->setObjectName(scope == SeriesScope::Single ? QStringLiteral("single")
                                                     : QStringLiteral("future"));
     row->setClickable(true);
-    QObject::connect(row, &ListRow::clicked, dialog,
-                     [dialog, scope] { dialog->done(int(scope)); });
+    QObject::connect(row, &ListRow::clicked, dialog, [dialog, scope] { dialog->done(int(scope)); });
     return row;
 }
 
 } // namespace
 
 AccountFormPage::AccountFormPage(Kind kind, SessionProvider &session, QList<Supplier> suppliers,
-                                 QList<SaleCustomer> customers,
-                                 QList<FinancialCategory> categories,
+                                 QList<SaleCustomer> customers, QList<FinancialCategory> categories,
                                  std::optional<Subject> account, QWidget *parent)
     : Page(parent)
     , m_kind(kind)
@@ -206,9 +204,8 @@ QWidget *AccountFormPage::buildForm(const std::optional<Subject> &account)
     m_action->setMainButton(m_save);
     m_action->setStatusLine(m_error);
     QList<QWidget *> controls{m_description, m_amount, m_category, m_dueRow, m_note};
-    for (QWidget *control :
-         {static_cast<QWidget *>(m_supplier), static_cast<QWidget *>(m_customer),
-          static_cast<QWidget *>(m_installments)}) {
+    for (QWidget *control : {static_cast<QWidget *>(m_supplier), static_cast<QWidget *>(m_customer),
+                             static_cast<QWidget *>(m_installments)}) {
         if (control)
             controls.append(control);
     }
@@ -325,9 +322,13 @@ QCoro::Task<void> AccountFormPage::save()
     const Kind kind = m_kind;
     FormAction::Work work;
     if (!m_accountId) {
-        work = [kind, account] { return createAccount(kind, account); };
+        work = [kind, account] {
+            return createAccount(kind, account);
+        };
     } else if (kind == Kind::Receivable) {
-        work = [id = *m_accountId, account] { return updateReceivable(id, account); };
+        work = [id = *m_accountId, account] {
+            return updateReceivable(id, account);
+        };
     } else {
         SeriesScope scope = SeriesScope::Single;
         if (isSeries()) {

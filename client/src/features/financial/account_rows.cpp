@@ -98,11 +98,9 @@ ListItem accountRow(Kind kind, const AccountLine &line, bool salariesShown, cons
     item.iconName = settled   ? QStringLiteral("check_circle")
                     : overdue ? QStringLiteral("warning")
                               : QStringLiteral("schedule");
-    item.iconTone = settled   ? ListTone::Success
-                    : overdue ? ListTone::Error
-                              : ListTone::Warning;
-    const QString noParty = kind == Kind::Payable ? QStringLiteral("Sem fornecedor")
-                                                  : QStringLiteral("Sem cliente");
+    item.iconTone = settled ? ListTone::Success : overdue ? ListTone::Error : ListTone::Warning;
+    const QString noParty
+        = kind == Kind::Payable ? QStringLiteral("Sem fornecedor") : QStringLiteral("Sem cliente");
     QString subtitle = line.partyName.value_or(noParty);
     if (line.categoryName)
         subtitle += QStringLiteral(" • ") + *line.categoryName;
@@ -112,9 +110,7 @@ ListItem accountRow(Kind kind, const AccountLine &line, bool salariesShown, cons
     if (overdue)
         item.subtitleTone = ListTone::Error;
     item.trailingText = amountText(line, salariesShown);
-    item.trailingTone = settled   ? ListTone::Success
-                        : overdue ? ListTone::Error
-                                  : ListTone::Neutral;
+    item.trailingTone = settled ? ListTone::Success : overdue ? ListTone::Error : ListTone::Neutral;
     return item;
 }
 

@@ -224,12 +224,11 @@ QWidget *AccountsTab::buildFooter()
     row->addWidget(m_totalLabel, 1, Qt::AlignVCenter);
     if (mayManage()) {
         // Beside the total rather than over the rows, so it never hides the last one.
-        m_newButton
-            = new MaterialButton(MaterialButton::Variant::Filled, QStringLiteral("Nova conta"), footer);
+        m_newButton = new MaterialButton(MaterialButton::Variant::Filled,
+                                         QStringLiteral("Nova conta"), footer);
         m_newButton->setIconName(QStringLiteral("add"));
         m_newButton->setMinimumHeight(48);
-        connect(m_newButton, &MaterialButton::clicked, this,
-                [this] { openForm(std::nullopt); });
+        connect(m_newButton, &MaterialButton::clicked, this, [this] { openForm(std::nullopt); });
         row->addWidget(m_newButton, 0, Qt::AlignVCenter);
     }
     return footer;
@@ -383,9 +382,9 @@ void AccountsTab::showRows()
     m_list->setItems(std::move(rows));
     syncChips();
 
-    m_totalLabel->setText(QStringLiteral("<span style=\"color:%1\">Total: </span><b>%2</b>")
-                              .arg(QColor(AppColors::onSurfaceVariant).name(),
-                                   formatMoney(m_total).toHtmlEscaped()));
+    m_totalLabel->setText(
+        QStringLiteral("<span style=\"color:%1\">Total: </span><b>%2</b>")
+            .arg(QColor(AppColors::onSurfaceVariant).name(), formatMoney(m_total).toHtmlEscaped()));
     m_pageBar->setPage(m_page, movement_periods::pageCount(m_count));
     m_pageBar->setCapped(movement_periods::isCapped(m_count));
     m_pageBar->setVisible(!m_lines.isEmpty());
@@ -406,8 +405,8 @@ QCoro::Task<void> AccountsTab::showActions(QString accountId)
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(0);
-    auto *heading = new ListRow(line.description, account_rows::amountText(line, m_salariesShown),
-                                content);
+    auto *heading
+        = new ListRow(line.description, account_rows::amountText(line, m_salariesShown), content);
     column->addWidget(heading);
     column->addWidget(sheetRow(content, QStringLiteral("Editar conta"), QString(),
                                QStringLiteral("edit"), Action::Edit));
@@ -419,11 +418,10 @@ QCoro::Task<void> AccountsTab::showActions(QString accountId)
         column->addWidget(sheetRow(content, QStringLiteral("Cancelar conta"), QString(),
                                    QStringLiteral("cancel"), Action::Cancel));
     } else {
-        column->addWidget(sheetRow(content,
-                                   payable ? QStringLiteral("Desfazer pagamento")
-                                           : QStringLiteral("Desfazer recebimento"),
-                                   QStringLiteral("Volta a conta para pendente"),
-                                   QStringLiteral("undo"), Action::Undo));
+        column->addWidget(sheetRow(
+            content,
+            payable ? QStringLiteral("Desfazer pagamento") : QStringLiteral("Desfazer recebimento"),
+            QStringLiteral("Volta a conta para pendente"), QStringLiteral("undo"), Action::Undo));
     }
     const QVariant choice = co_await BottomSheet::showModal(this, content);
     if (!self || !choice.isValid())

@@ -24,8 +24,8 @@ namespace {
 constexpr int fabMargin = 16;
 constexpr int statusWidth = 120;
 
-QCoro::Task<void> writeStatus(std::shared_ptr<FinancialRepository> repository,
-                              QString categoryId, QString status)
+QCoro::Task<void> writeStatus(std::shared_ptr<FinancialRepository> repository, QString categoryId,
+                              QString status)
 {
     co_await repository->setCategoryStatus(std::move(categoryId), std::move(status));
 }
@@ -68,10 +68,11 @@ CategoriesPage::CategoriesPage(SessionProvider &session, QWidget *parent)
     m_writes = new PageWrite(this, [this] { return load(); });
     connect(m_list, &ItemList::activated, this,
             [this](const QVariant &id) { openForm(id.toString()); });
-    connect(m_list, &ItemList::actionTriggered, this, [this](const QVariant &id, const QString &key) {
-        if (key == QLatin1String(closing_rows::toggleKey))
-            toggleStatus(id.toString());
-    });
+    connect(m_list, &ItemList::actionTriggered, this,
+            [this](const QVariant &id, const QString &key) {
+                if (key == QLatin1String(closing_rows::toggleKey))
+                    toggleStatus(id.toString());
+            });
 
     if (mayEdit()) {
         m_newButton = new MaterialButton(MaterialButton::Variant::Filled,
@@ -157,8 +158,8 @@ QCoro::Task<void> CategoriesPage::toggleStatus(QString categoryId)
         [&categoryId](const FinancialCategory &category) { return category.id == categoryId; });
     if (found == m_categories.cend() || found->isSystem || !mayEdit())
         co_return;
-    const QString status = found->isActive() ? QStringLiteral("inactive")
-                                             : QStringLiteral("active");
+    const QString status
+        = found->isActive() ? QStringLiteral("inactive") : QStringLiteral("active");
     const std::shared_ptr<FinancialRepository> repository = m_repository;
     auto work = writeStatus(repository, categoryId, status);
     co_await m_writes->run(std::move(work), repository);

@@ -53,10 +53,9 @@ CategoryFormPage::CategoryFormPage(std::optional<FinancialCategory> category, QW
     m_type->setCurrentIndex(OutSegment);
     column->addWidget(m_type);
 
-    m_save = new MaterialButton(MaterialButton::Variant::Filled,
-                                m_category ? QStringLiteral("Salvar")
-                                           : QStringLiteral("Criar categoria"),
-                                form);
+    m_save = new MaterialButton(
+        MaterialButton::Variant::Filled,
+        m_category ? QStringLiteral("Salvar") : QStringLiteral("Criar categoria"), form);
     column->addWidget(m_save);
     column->addStretch(1);
 
@@ -101,9 +100,13 @@ QCoro::Task<void> CategoryFormPage::save()
     const QString name = m_name->text().trimmed();
     FormAction::Work work;
     if (m_category)
-        work = [id = m_category->id, name] { return renameCategory(id, name); };
+        work = [id = m_category->id, name] {
+            return renameCategory(id, name);
+        };
     else
-        work = [name, type = movementType()] { return createCategory(name, type); };
+        work = [name, type = movementType()] {
+            return createCategory(name, type);
+        };
     QPointer<CategoryFormPage> self(this);
     const FormAction::Outcome outcome = co_await m_action->submit(std::move(work));
     if (self && outcome == FormAction::Outcome::Succeeded)

@@ -31,8 +31,8 @@ QCoro::Task<void> createClosing(std::shared_ptr<FinancialRepository> repository,
     co_await repository->createClosing(std::move(start), std::move(end));
 }
 
-QCoro::Task<void> reverseClosing(std::shared_ptr<FinancialRepository> repository,
-                                 QString closingId, QString justification)
+QCoro::Task<void> reverseClosing(std::shared_ptr<FinancialRepository> repository, QString closingId,
+                                 QString justification)
 {
     co_await repository->reverseClosing(std::move(closingId), std::move(justification));
 }
@@ -64,10 +64,11 @@ ClosingsPage::ClosingsPage(SessionProvider &session, QWidget *parent)
 
     m_loads = new PageLoad(this, m_errorView);
     m_writes = new PageWrite(this, [this] { return load(); });
-    connect(m_list, &ItemList::actionTriggered, this, [this](const QVariant &id, const QString &key) {
-        if (key == QLatin1String(closing_rows::reverseKey))
-            reverse(id.toString());
-    });
+    connect(m_list, &ItemList::actionTriggered, this,
+            [this](const QVariant &id, const QString &key) {
+                if (key == QLatin1String(closing_rows::reverseKey))
+                    reverse(id.toString());
+            });
 
     if (mayClose()) {
         m_newButton = new MaterialButton(MaterialButton::Variant::Filled,

@@ -8,9 +8,8 @@ std::optional<AccountFormPage::Subject> subjectOf(const std::optional<AccountPay
 {
     if (!account)
         return std::nullopt;
-    return AccountFormPage::Subject{account->id,         account->description,
-                                    account->amount,     account->supplierId,
-                                    account->categoryId, account->dueDate,
+    return AccountFormPage::Subject{account->id,         account->description, account->amount,
+                                    account->supplierId, account->categoryId,  account->dueDate,
                                     account->notes,      account->referenceId};
 }
 
@@ -20,7 +19,5 @@ PayableFormPage::PayableFormPage(SessionProvider &session, QList<Supplier> suppl
                                  QList<FinancialCategory> categories,
                                  std::optional<AccountPayable> account, QWidget *parent)
     : AccountFormPage(account_rows::Kind::Payable, session, std::move(suppliers), {},
-                      account_form_rules::payableCategories(categories), subjectOf(account),
-                      parent)
-{
-}
+                      account_form_rules::payableCategories(categories), subjectOf(account), parent)
+{}

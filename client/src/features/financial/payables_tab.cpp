@@ -2,5 +2,4 @@
 
 PayablesTab::PayablesTab(SessionProvider &session, QWidget *parent)
     : AccountsTab(account_rows::Kind::Payable, session, parent)
-{
-}
+{}

@@ -6,9 +6,8 @@ std::optional<AccountFormPage::Subject> subjectOf(const std::optional<AccountRec
 {
     if (!account)
         return std::nullopt;
-    return AccountFormPage::Subject{account->id,         account->description,
-                                    account->amount,     account->customerId,
-                                    account->categoryId, account->dueDate,
+    return AccountFormPage::Subject{account->id,         account->description, account->amount,
+                                    account->customerId, account->categoryId,  account->dueDate,
                                     account->notes,      std::nullopt};
 }
 
@@ -19,5 +18,4 @@ ReceivableFormPage::ReceivableFormPage(SessionProvider &session, QList<SaleCusto
                                        std::optional<AccountReceivable> account, QWidget *parent)
     : AccountFormPage(account_rows::Kind::Receivable, session, {}, std::move(customers),
                       std::move(categories), subjectOf(account), parent)
-{
-}
+{}

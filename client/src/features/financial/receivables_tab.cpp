@@ -2,5 +2,4 @@
 
 ReceivablesTab::ReceivablesTab(SessionProvider &session, QWidget *parent)
     : AccountsTab(account_rows::Kind::Receivable, session, parent)
-{
-}
+{}

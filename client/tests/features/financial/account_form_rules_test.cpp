@@ -79,11 +79,12 @@ void AccountFormRulesTest::seriesEditSendsCountOnlyForFuture_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("sentScope");
     QTest::addColumn<std::optional<int>>("count");
-    QTest::newRow("this one, count changed")
-        << SeriesScope::Single << "6" << "single" << std::optional<int>();
-    QTest::newRow("future, emptied") << SeriesScope::Future << "" << "future"
-                                     << std::optional<int>();
-    QTest::newRow("future, six") << SeriesScope::Future << "6" << "future" << std::optional(6);
+    QTest::newRow("this one, count changed") << SeriesScope::Single << "6"
+                                             << "single" << std::optional<int>();
+    QTest::newRow("future, emptied") << SeriesScope::Future << ""
+                                     << "future" << std::optional<int>();
+    QTest::newRow("future, six") << SeriesScope::Future << "6"
+                                 << "future" << std::optional(6);
 }
 
 void AccountFormRulesTest::seriesEditSendsCountOnlyForFuture()
@@ -97,8 +98,7 @@ void AccountFormRulesTest::seriesEditSendsCountOnlyForFuture()
     input.description = QStringLiteral("Parcela");
     input.amount = 100;
     const QJsonObject params = financial_params::updatePayable(
-        QStringLiteral("a1"), input, scope,
-        account_form_rules::sentInstallmentCount(scope, typed));
+        QStringLiteral("a1"), input, scope, account_form_rules::sentInstallmentCount(scope, typed));
     QCOMPARE(params.value(QLatin1String("p_series_scope")).toString(), sentScope);
     // No count is sent as an absent key, never as null: the procedure's default keeps the series.
     QCOMPARE(params.contains(QLatin1String("p_installment_count")), count.has_value());

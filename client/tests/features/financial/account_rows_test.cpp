@@ -69,17 +69,16 @@ void AccountRowsTest::statusWordsAndIcons_data()
     QTest::newRow("pending, due today") << Kind::Payable << "pending" << today << "Pendente"
                                         << "schedule" << ListTone::Warning;
     // Overdue is derived: the row still holds "pending" and keeps its actions.
-    QTest::newRow("pending, due yesterday")
-        << Kind::Payable << "pending" << yesterday << "Vencida" << "warning" << ListTone::Error;
-    QTest::newRow("pending, no due date")
-        << Kind::Payable << "pending" << QDate() << "Pendente" << "schedule" << ListTone::Warning;
+    QTest::newRow("pending, due yesterday") << Kind::Payable << "pending" << yesterday << "Vencida"
+                                            << "warning" << ListTone::Error;
+    QTest::newRow("pending, no due date") << Kind::Payable << "pending" << QDate() << "Pendente"
+                                          << "schedule" << ListTone::Warning;
     QTest::newRow("paid long ago") << Kind::Payable << "paid" << yesterday << "Paga"
                                    << "check_circle" << ListTone::Success;
     QTest::newRow("stored overdue") << Kind::Payable << "overdue" << today << "Vencida"
                                     << "warning" << ListTone::Error;
-    QTest::newRow("cancelled past due")
-        << Kind::Payable << "canceled" << yesterday << "Cancelada" << "schedule"
-        << ListTone::Warning;
+    QTest::newRow("cancelled past due") << Kind::Payable << "canceled" << yesterday << "Cancelada"
+                                        << "schedule" << ListTone::Warning;
     QTest::newRow("unknown status") << Kind::Payable << "draft" << today << "draft"
                                     << "schedule" << ListTone::Warning;
     QTest::newRow("received") << Kind::Receivable << "received" << yesterday << "Recebida"
@@ -87,8 +86,8 @@ void AccountRowsTest::statusWordsAndIcons_data()
     // "paid" is not a receivable's settled status.
     QTest::newRow("receivable paid") << Kind::Receivable << "paid" << today << "paid"
                                      << "schedule" << ListTone::Warning;
-    QTest::newRow("receivable overdue") << Kind::Receivable << "pending" << yesterday
-                                        << "Vencida" << "warning" << ListTone::Error;
+    QTest::newRow("receivable overdue") << Kind::Receivable << "pending" << yesterday << "Vencida"
+                                        << "warning" << ListTone::Error;
 }
 
 void AccountRowsTest::statusWordsAndIcons()
@@ -124,19 +123,19 @@ void AccountRowsTest::subtitleNamesPartyCategoryAndDue()
 
     // Without a due date there is no " • Vence" part at all.
     const ListItem bare = account_rows::accountRow(
-        Kind::Payable, account_rows::lineOf(payable(QStringLiteral("pending"), std::nullopt)),
-        true, today);
+        Kind::Payable, account_rows::lineOf(payable(QStringLiteral("pending"), std::nullopt)), true,
+        today);
     QCOMPARE(bare.subtitle, QStringLiteral("Sem fornecedor\nPendente"));
     const ListItem noCustomer = account_rows::accountRow(
-        Kind::Receivable,
-        account_rows::lineOf(receivable(QStringLiteral("pending"), std::nullopt)), true, today);
+        Kind::Receivable, account_rows::lineOf(receivable(QStringLiteral("pending"), std::nullopt)),
+        true, today);
     QCOMPARE(noCustomer.subtitle, QStringLiteral("Sem cliente\nPendente"));
 }
 
 void AccountRowsTest::salaryIsMaskedOnlyWhileHidden()
 {
-    const account_rows::AccountLine salary = account_rows::lineOf(
-        payable(QStringLiteral("pending"), today, QStringLiteral("cfg-1")));
+    const account_rows::AccountLine salary
+        = account_rows::lineOf(payable(QStringLiteral("pending"), today, QStringLiteral("cfg-1")));
     const account_rows::AccountLine rent
         = account_rows::lineOf(payable(QStringLiteral("pending"), today));
     QCOMPARE(account_rows::accountRow(Kind::Payable, salary, false, today).trailingText,

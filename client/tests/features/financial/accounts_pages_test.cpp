@@ -22,10 +22,10 @@
 #include "shared/widgets/list_row.h"
 #include "shared/widgets/material_button.h"
 #include "shared/widgets/material_dialog.h"
+#include "shared/widgets/menu_item.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/money_mask_input.h"
 #include "shared/widgets/popup_menu.h"
-#include "shared/widgets/menu_item.h"
 #include "shared/widgets/status_message.h"
 #include "shared/widgets/text_field.h"
 
@@ -85,8 +85,7 @@ QList<AccountPayable> seriesOf(const QString &referenceId)
 }
 
 // A bare page holding one tab, so the tab finds the navigator its forms are pushed on.
-template <typename Tab>
-Tab *showTab(Navigator &navigator, SessionProvider &session)
+template <typename Tab> Tab *showTab(Navigator &navigator, SessionProvider &session)
 {
     auto *host = new Page;
     auto *layout = new QVBoxLayout(host);
@@ -116,8 +115,7 @@ double exactSumOf(const QList<account_rows::AccountLine> &lines)
     return sum.toDouble();
 }
 
-template <typename Overlay>
-Overlay *topmostOf(QWidget *window)
+template <typename Overlay> Overlay *topmostOf(QWidget *window)
 {
     Overlay *overlay = nullptr;
     const bool shown = QTest::qWaitFor(
@@ -143,8 +141,7 @@ bool chooseRow(QWidget *window, const QString &name)
     return true;
 }
 
-template <typename Form>
-Form *currentForm(Navigator &navigator)
+template <typename Form> Form *currentForm(Navigator &navigator)
 {
     Form *form = nullptr;
     const bool ready = QTest::qWaitFor(
@@ -203,10 +200,10 @@ void AccountsPagesTest::initTestCase()
     m_organizationId = owner.organizationId();
     QVERIFY(!m_organizationId.isEmpty());
     m_coffee = createProduct(QStringLiteral("Café Torrado"));
-    m_readerEmail = testsupport::createAccount(
-        m_dir.path(), QStringLiteral("contas-leitor"), password,
-        {.joinOrganizationId = m_organizationId,
-         .permissions = {QStringLiteral("view_financial")}});
+    m_readerEmail
+        = testsupport::createAccount(m_dir.path(), QStringLiteral("contas-leitor"), password,
+                                     {.joinOrganizationId = m_organizationId,
+                                      .permissions = {QStringLiteral("view_financial")}});
 }
 
 void AccountsPagesTest::payingAPurchasePayableBooksItsMovement()
@@ -218,9 +215,9 @@ void AccountsPagesTest::payingAPurchasePayableBooksItsMovement()
     QVERIFY(tab);
     QVERIFY(reloadAfter(tab, [tab] { tab->setStatus(QStringLiteral("pending")); }));
     QCOMPARE(tab->statusChips()->chip(AccountsTab::PendingChip)->isChecked(), true);
-    const auto purchase = std::find_if(
-        tab->payables().cbegin(), tab->payables().cend(),
-        [](const AccountPayable &row) { return qFuzzyCompare(row.amount, 30.0); });
+    const auto purchase
+        = std::find_if(tab->payables().cbegin(), tab->payables().cend(),
+                       [](const AccountPayable &row) { return qFuzzyCompare(row.amount, 30.0); });
     QVERIFY(purchase != tab->payables().cend());
     const QString accountId = purchase->id;
     const double before = tab->total();
@@ -239,10 +236,9 @@ void AccountsPagesTest::payingAPurchasePayableBooksItsMovement()
 
     const QList<FinancialMovement> movements
         = runTask(FinancialRepository().listMovements(FinancialFilter{}, 0));
-    const auto payment = std::find_if(movements.cbegin(), movements.cend(),
-                                      [&accountId](const FinancialMovement &row) {
-                                          return row.referenceId == accountId;
-                                      });
+    const auto payment = std::find_if(
+        movements.cbegin(), movements.cend(),
+        [&accountId](const FinancialMovement &row) { return row.referenceId == accountId; });
     QVERIFY(payment != movements.cend());
     QCOMPARE(payment->origin, QStringLiteral("payable_payment"));
     QCOMPARE(payment->amount, 30.0);
@@ -474,16 +470,17 @@ void AccountsPagesTest::categoriesFollowTheirRules()
     page->statusField()->setCurrentIndex(1);
     emit page->statusField()->activated(1);
     QVERIFY(page->list()->model()->rowOf(freightId) >= 0);
-    QCOMPARE(page->list()->model()->item(page->list()->model()->rowOf(freightId))
+    QCOMPARE(page->list()
+                 ->model()
+                 ->item(page->list()->model()->rowOf(freightId))
                  .actions.first()
                  .toolTip,
              QStringLiteral("Reativar"));
     const QList<AccountPayable> payables
         = runTask(FinancialRepository().listPayable(FinancialFilter{}, 0));
-    const auto kept = std::find_if(payables.cbegin(), payables.cend(),
-                                   [&payableId](const AccountPayable &row) {
-                                       return row.id == payableId;
-                                   });
+    const auto kept
+        = std::find_if(payables.cbegin(), payables.cend(),
+                       [&payableId](const AccountPayable &row) { return row.id == payableId; });
     QVERIFY(kept != payables.cend());
     QCOMPARE(kept->categoryName, std::optional(QStringLiteral("Frete")));
 
@@ -549,8 +546,7 @@ void AccountsPagesTest::financialPageHostsTheTabsAndPages()
         QVERIFY(menu);
         QTest::qWait(300);
         QTest::mouseClick(menu->item(entry), Qt::LeftButton);
-        QTRY_VERIFY(navigator.currentPage()
-                    && navigator.currentPage()->metaObject() == opens);
+        QTRY_VERIFY(navigator.currentPage() && navigator.currentPage()->metaObject() == opens);
         navigator.pop();
         QTRY_COMPARE(navigator.currentPage(), page);
     }
@@ -592,11 +588,10 @@ void AccountsPagesTest::renderPictures()
     ModalOverlay::topmost(navigator.window())->done();
     QTest::qWait(300);
 
-    const auto series = std::find_if(payables->payables().cbegin(), payables->payables().cend(),
-                                     [](const AccountPayable &row) {
-                                         return row.referenceId
-                                                && row.status == QLatin1String("pending");
-                                     });
+    const auto series = std::find_if(
+        payables->payables().cbegin(), payables->payables().cend(), [](const AccountPayable &row) {
+            return row.referenceId && row.status == QLatin1String("pending");
+        });
     QVERIFY(series != payables->payables().cend());
     payables->openForm(series->id);
     auto *payableForm = currentForm<PayableFormPage>(navigator);

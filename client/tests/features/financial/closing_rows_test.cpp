@@ -88,8 +88,7 @@ void ClosingRowsTest::categoriesFilteredByStatusAndSorted()
         category(QStringLiteral("aluguel"), QStringLiteral("out"), QStringLiteral("active")),
         category(QStringLiteral("Vendas"), QStringLiteral("in"), QStringLiteral("active"), true),
         category(QStringLiteral("Antigo"), QStringLiteral("in"), QStringLiteral("inactive")),
-        category(QStringLiteral("Salários"), QStringLiteral("out"), QStringLiteral("active"),
-                 true),
+        category(QStringLiteral("Salários"), QStringLiteral("out"), QStringLiteral("active"), true),
         category(QStringLiteral("Luz"), QStringLiteral("out"), QStringLiteral("inactive")),
     };
     // Money in first, then by name in plain text order (capitals before lower case).
@@ -117,10 +116,10 @@ void ClosingRowsTest::systemCategoriesHaveNoSwitch()
     const ListItem inactive = closing_rows::categoryRow(
         category(QStringLiteral("Luz"), QStringLiteral("out"), QStringLiteral("inactive")), true);
     QCOMPARE(inactive.actions.first().toolTip, QStringLiteral("Reativar"));
-    QVERIFY(closing_rows::categoryRow(
-                category(QStringLiteral("Luz"), QStringLiteral("out"), QStringLiteral("active")),
-                false)
-                .actions.isEmpty());
+    QVERIFY(
+        closing_rows::categoryRow(
+            category(QStringLiteral("Luz"), QStringLiteral("out"), QStringLiteral("active")), false)
+            .actions.isEmpty());
 }
 
 VENDIMO_TEST_MAIN(ClosingRowsTest, QCoreApplication)
