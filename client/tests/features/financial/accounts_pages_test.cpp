@@ -410,7 +410,6 @@ void AccountsPagesTest::monthIsClosedAndReversedWithAJustification()
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     QTest::qWait(300);
     QCOMPARE(ModalOverlay::topmost(navigator.window()), dialog);
-    testsupport::saveRender(navigator.window(), QStringLiteral("closings_reverse_dialog"));
     dialog->reasonField()->setText(QStringLiteral("Nota lançada no mês errado"));
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     QVERIFY(loads.wait(10000));
@@ -619,6 +618,11 @@ void AccountsPagesTest::renderPictures()
     pages.show();
     QVERIFY(closingLoads.wait(10000));
     QVERIFY(testsupport::saveRender(&pages, QStringLiteral("closings_page")));
+    closings->reverse(closings->closings().first().id);
+    auto *dialog = topmostOf<JustificationDialog>(&pages);
+    QVERIFY(dialog);
+    QVERIFY(testsupport::saveRender(&pages, QStringLiteral("closings_reverse")));
+    dialog->done();
     auto *categories = new CategoriesPage(owner.provider());
     QSignalSpy categoryLoads(categories, &CategoriesPage::loaded);
     pages.setFirstPage(categories);
