@@ -65,7 +65,8 @@ ListItem categoryRow(const FinancialCategory &category, bool mayEdit)
         const bool active = category.isActive();
         item.actions.append({QString::fromLatin1(toggleKey),
                              active ? QStringLiteral("toggle_on") : QStringLiteral("toggle_off"),
-                             active ? QStringLiteral("Desativar") : QStringLiteral("Reativar")});
+                             active ? QStringLiteral("Desativar") : QStringLiteral("Reativar"),
+                             active ? ListTone::Success : ListTone::Neutral});
     }
     return item;
 }

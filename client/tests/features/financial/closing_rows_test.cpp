@@ -113,6 +113,7 @@ void ClosingRowsTest::systemCategoriesHaveNoSwitch()
     QCOMPARE(active.subtitle, QStringLiteral("Saída"));
     QCOMPARE(active.iconName, QStringLiteral("arrow_upward"));
     QCOMPARE(active.actions.first().toolTip, QStringLiteral("Desativar"));
+    QCOMPARE(active.actions.first().tone, ListTone::Success);
     const ListItem inactive = closing_rows::categoryRow(
         category(QStringLiteral("Luz"), QStringLiteral("out"), QStringLiteral("inactive")), true);
     QCOMPARE(inactive.actions.first().toolTip, QStringLiteral("Reativar"));
