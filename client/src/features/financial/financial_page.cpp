@@ -75,12 +75,12 @@ FinancialPage::FinancialPage(SessionProvider &session, int initialTab,
         return;
     }
     renewSalaries();
-    buildBook(initialTab, std::move(initialType), inShell);
+    buildBook(initialTab, std::move(initialType));
 }
 
 FinancialPage::~FinancialPage() = default;
 
-void FinancialPage::buildBook(int initialTab, std::optional<QString> initialType, bool)
+void FinancialPage::buildBook(int initialTab, std::optional<QString> initialType)
 {
     auto *layout = static_cast<QVBoxLayout *>(this->layout());
     const bool seesSalaries = m_session.hasPermission(salaryPermission);
@@ -153,8 +153,8 @@ QWidget *FinancialPage::placeholderTab(const QString &text)
 {
     auto *widget = new QWidget;
     auto *column = new QVBoxLayout(widget);
-    column->addWidget(makeTextLabel(text, TextStyle::BodyLarge,
-                                    QColor(AppColors::onSurfaceVariant), LabelFlag::Centred),
+    column->addWidget(makeTextLabel(text, TextStyle::BodyLarge, QColor(AppColors::onSurfaceVariant),
+                                    LabelFlag::Centred),
                       1);
     return widget;
 }

@@ -49,7 +49,7 @@ signals:
     void salariesShownChanged(bool shown);
 
 private:
-    void buildBook(int initialTab, std::optional<QString> initialType, bool inShell);
+    void buildBook(int initialTab, std::optional<QString> initialType);
     QWidget *placeholderTab(const QString &text);
     void showTab(int index);
 

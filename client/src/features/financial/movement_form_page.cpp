@@ -225,7 +225,9 @@ ManualMovementInput MovementFormPage::input() const
 QCoro::Task<void> MovementFormPage::save()
 {
     const ManualMovementInput movement = input();
-    FormAction::Work work = [movement] { return createMovement(movement); };
+    FormAction::Work work = [movement] {
+        return createMovement(movement);
+    };
     QPointer<MovementFormPage> self(this);
     const FormAction::Outcome outcome = co_await m_action->submit(std::move(work));
     if (self && outcome == FormAction::Outcome::Succeeded)

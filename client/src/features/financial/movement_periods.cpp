@@ -140,8 +140,7 @@ void MovementFilterState::setCategory(const std::optional<QString> &categoryId)
     filter.categoryId = categoryId;
 }
 
-void MovementFilterState::setPreset(const QString &key, const QDateTime &now,
-                                    const QTimeZone &zone)
+void MovementFilterState::setPreset(const QString &key, const QDateTime &now, const QTimeZone &zone)
 {
     const std::optional<Period> period = presetRange(key, now, zone);
     periodKey = key;

@@ -65,8 +65,8 @@ ListItem movementRow(const FinancialMovement &movement, const QDateTime &now)
         row.iconName = QStringLiteral("schedule");
         row.iconTone = ListTone::Warning;
     } else {
-        row.iconName = movement.isIn() ? QStringLiteral("arrow_downward")
-                                       : QStringLiteral("arrow_upward");
+        row.iconName
+            = movement.isIn() ? QStringLiteral("arrow_downward") : QStringLiteral("arrow_upward");
         row.iconTone = movement.isIn() ? ListTone::Success : ListTone::Error;
     }
     row.title = movement.description;
@@ -102,10 +102,12 @@ QList<QPair<QString, QString>> detailFields(const FinancialMovement &movement)
 {
     const QString none = QStringLiteral("—");
     QList<QPair<QString, QString>> fields{
-        {QStringLiteral("Tipo"), movement.isIn() ? QStringLiteral("Entrada") : QStringLiteral("Saída")},
+        {QStringLiteral("Tipo"),
+         movement.isIn() ? QStringLiteral("Entrada") : QStringLiteral("Saída")},
         {QStringLiteral("Status"), statusLabel(movement.status)},
         {QStringLiteral("Origem"), originLabel(movement.origin)},
-        {QStringLiteral("Categoria"), movement.categoryName.value_or(QStringLiteral("Sem categoria"))},
+        {QStringLiteral("Categoria"),
+         movement.categoryName.value_or(QStringLiteral("Sem categoria"))},
         {QStringLiteral("Fornecedor"), movement.supplierName.value_or(none)},
         {QStringLiteral("Cliente"), movement.customerName.value_or(none)},
     };

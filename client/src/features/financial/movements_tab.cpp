@@ -96,8 +96,9 @@ MovementsTab::MovementsTab(SessionProvider &session, std::optional<QString> init
     , m_formFactory([this](const QList<FinancialCategory> &categories) -> Page * {
         return new MovementFormPage(m_session, categories);
     })
-    , m_detailFactory(
-          [](const FinancialMovement &movement) -> Page * { return new MovementDetailPage(movement); })
+    , m_detailFactory([](const FinancialMovement &movement) -> Page * {
+        return new MovementDetailPage(movement);
+    })
     , m_presets(movement_periods::presets(false))
 {
     m_state.filter.movementType = initialType;
@@ -188,8 +189,8 @@ QWidget *MovementsTab::buildFilters()
 
     auto *summary = new QHBoxLayout;
     summary->setSpacing(12);
-    m_totalsLabel = makeTextLabel(QString(), TextStyle::BodyMedium, AppColors::onSurfaceVariant,
-                                  {}, box);
+    m_totalsLabel
+        = makeTextLabel(QString(), TextStyle::BodyMedium, AppColors::onSurfaceVariant, {}, box);
     m_totalsLabel->setTextFormat(Qt::RichText);
     summary->addWidget(m_totalsLabel, 1);
     if (mayRegister()) {
@@ -377,9 +378,9 @@ QCoro::Task<void> MovementsTab::openForm()
 
 QCoro::Task<void> MovementsTab::openMovement(QString movementId)
 {
-    const auto found
-        = std::find_if(m_movements.cbegin(), m_movements.cend(),
-                       [&movementId](const FinancialMovement &row) { return row.id == movementId; });
+    const auto found = std::find_if(
+        m_movements.cbegin(), m_movements.cend(),
+        [&movementId](const FinancialMovement &row) { return row.id == movementId; });
     if (found == m_movements.cend())
         co_return;
     if (movement_rows::isPendingSale(*found) && mayRegister()) {

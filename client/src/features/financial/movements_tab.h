@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-class Chip;
 class ChipRow;
 class DropdownField;
 class FinancialRepository;

@@ -277,8 +277,8 @@ void MainShell::showPageFor(const QString &label)
     else if (label == stockLabel && m_access.session)
         content = new StockPage(*m_access.session, StockPage::Entries, true);
     else if (label == financialLabel && m_access.session)
-        content = new FinancialPage(*m_access.session, FinancialPage::Movements, std::nullopt,
-                                    true);
+        content
+            = new FinancialPage(*m_access.session, FinancialPage::Movements, std::nullopt, true);
     QWidget *page = nullptr;
     if (!content)
         page = new PlaceholderPage(pageTitle(label), m_wide);

@@ -5,24 +5,25 @@
 #include "features/financial/movements_tab.h"
 #include "features/products/data/products_repository.h"
 #include "features/sales/data/sales_repository.h"
+#include "features/shell/main_shell.h"
 #include "features/stock/data/stock_repository.h"
+#include "features/stock/effective_instant_row.h"
 #include "shared/navigation/navigator.h"
 #include "shared/providers/session_provider.h"
 #include "shared/widgets/chip.h"
 #include "shared/widgets/chip_row.h"
+#include "shared/widgets/dropdown_field.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/item_list.h"
 #include "shared/widgets/list_item_model.h"
 #include "shared/widgets/list_row.h"
+#include "shared/widgets/material_button.h"
 #include "shared/widgets/material_dialog.h"
 #include "shared/widgets/modal_overlay.h"
-#include "shared/widgets/dropdown_field.h"
-#include "shared/widgets/text_field.h"
-#include "features/stock/effective_instant_row.h"
-#include "shared/widgets/material_button.h"
 #include "shared/widgets/page_bar.h"
 #include "shared/widgets/searchable_dropdown_field.h"
 #include "shared/widgets/segmented_button.h"
+#include "shared/widgets/text_field.h"
 
 #include "shared/widgets/ui_test_main.h"
 #include "support/register_session.h"
@@ -32,11 +33,11 @@
 #include "support/widget_lookup.h"
 
 #include <QLabel>
-#include <algorithm>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QUuid>
+#include <algorithm>
 
 #include <tuple>
 
@@ -167,8 +168,7 @@ void FinancialPageTest::initTestCase()
     m_coffee = runTask(ProductsRepository().create(coffee, 50));
 
     m_cashSale = sell(m_coffee, 2, QStringLiteral("cash"));
-    m_pendingSale = sell(m_coffee, 1, QStringLiteral("pending"),
-                         QDate::currentDate().addDays(5));
+    m_pendingSale = sell(m_coffee, 1, QStringLiteral("pending"), QDate::currentDate().addDays(5));
     m_cancelledSale = sell(m_coffee, 3, QStringLiteral("pix"));
     runTask(SalesRepository().cancel(m_cancelledSale, QStringLiteral("Cliente desistiu")));
     StockEntryInput entry;
@@ -178,12 +178,14 @@ void FinancialPageTest::initTestCase()
     entry.requestId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     m_entry = runTask(StockRepository().createEntry(entry)).id;
 
-    m_readerEmail = testsupport::createAccount(
-        m_dir.path(), QStringLiteral("caixa-leitor"), password,
-        {.joinOrganizationId = m_organizationId, .permissions = {QStringLiteral("view_financial")}});
-    m_strangerEmail = testsupport::createAccount(
-        m_dir.path(), QStringLiteral("caixa-vendas"), password,
-        {.joinOrganizationId = m_organizationId, .permissions = {QStringLiteral("register_sales")}});
+    m_readerEmail
+        = testsupport::createAccount(m_dir.path(), QStringLiteral("caixa-leitor"), password,
+                                     {.joinOrganizationId = m_organizationId,
+                                      .permissions = {QStringLiteral("view_financial")}});
+    m_strangerEmail
+        = testsupport::createAccount(m_dir.path(), QStringLiteral("caixa-vendas"), password,
+                                     {.joinOrganizationId = m_organizationId,
+                                      .permissions = {QStringLiteral("register_sales")}});
 }
 
 void FinancialPageTest::bookedMovementsShowTheirOrigin()
@@ -220,9 +222,8 @@ void FinancialPageTest::bookedMovementsShowTheirOrigin()
     QVERIFY(cancelledRow->subtitle.endsWith(QStringLiteral(" • ESTORNADA")));
 
     // A row that is not a pending sale opens its detail, with the origin in words.
-    const QList<std::pair<QString, QString>> origins{{cash, QStringLiteral("Venda")},
-                                                     {purchase,
-                                                      QStringLiteral("Entrada de estoque")}};
+    const QList<std::pair<QString, QString>> origins{
+        {cash, QStringLiteral("Venda")}, {purchase, QStringLiteral("Entrada de estoque")}};
     for (const auto &[id, origin] : origins) {
         emit tab->list()->activated(id);
         QTRY_VERIFY(qobject_cast<MovementDetailPage *>(navigator.currentPage()));
@@ -454,9 +455,9 @@ void FinancialPageTest::manualMovementsCountInTheirPeriod()
     const QString expense = scalar("select id from public.financial_movements "
                                    "where description = 'Conta de luz' and organization_id = $1",
                                    {text(m_organizationId)});
-    QCOMPARE(scalar("select supplier_id from public.financial_movements where id = $1",
-                    {text(expense)}),
-             supplier);
+    QCOMPARE(
+        scalar("select supplier_id from public.financial_movements where id = $1", {text(expense)}),
+        supplier);
     QCOMPARE(scalar("select origin || ' ' || status from public.financial_movements "
                     "where description = 'Conserto avulso'",
                     {}),
@@ -539,7 +540,8 @@ void FinancialPageTest::renderPictures()
         QVERIFY(tab);
         navigator.resize(width, 800);
         const QString suffix = width < 800 ? QStringLiteral("narrow") : QStringLiteral("wide");
-        QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("financial_movements_") + suffix));
+        QVERIFY(
+            testsupport::saveRender(&navigator, QStringLiteral("financial_movements_") + suffix));
     }
 
     Navigator navigator;
@@ -568,6 +570,27 @@ void FinancialPageTest::renderPictures()
     QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("financial_movement_form_in")));
     form->typeSelector()->setCurrentIndex(1);
     QVERIFY(testsupport::saveRender(&navigator, QStringLiteral("financial_movement_form_out")));
+
+    // The shell's "Financeiro" destination opens the book, under the shell's title.
+    ShellAccess access;
+    access.administrator = true;
+    access.session = &owner.provider();
+    Navigator shellWindow;
+    auto *shell = new MainShell(access);
+    shellWindow.setFirstPage(shell);
+    shellWindow.resize(1100, 760);
+    shellWindow.show();
+    const QList<ShellDestination> destinations = shell->destinations();
+    const auto destination = std::find_if(
+        destinations.cbegin(), destinations.cend(),
+        [](const ShellDestination &item) { return item.label == QLatin1String("Financeiro"); });
+    QVERIFY(destination != destinations.cend());
+    shell->selectDestination(int(destination - destinations.cbegin()));
+    auto *book = shell->currentPage()->findChild<FinancialPage *>();
+    QVERIFY(book && book->movementsTab());
+    QSignalSpy loads(book->movementsTab(), &MovementsTab::loaded);
+    QVERIFY(loads.wait(10000));
+    QVERIFY(testsupport::saveRender(&shellWindow, QStringLiteral("financial_shell_wide")));
 }
 
 VENDIMO_UI_TEST_MAIN(FinancialPageTest)

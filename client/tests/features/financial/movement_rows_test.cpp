@@ -57,20 +57,32 @@ void MovementRowsTest::rowsShowDirectionAndState_data()
     QTest::addColumn<bool>("struck");
     QTest::addColumn<QString>("when");
 
-    QTest::newRow("income") << "in" << "posted" << "manual" << "arrow_downward"
-                            << ListTone::Success << "+R$ 1.234,50" << false << "05/03/2025 14:30";
-    QTest::newRow("expense") << "out" << "posted" << "stock_entry" << "arrow_upward"
-                             << ListTone::Error << "-R$ 1.234,50" << false << "05/03/2025 14:30";
-    QTest::newRow("reversed expense")
-        << "out" << "reversed" << "manual" << "arrow_upward" << ListTone::Error << "-R$ 1.234,50"
-        << true << "05/03/2025 14:30 • ESTORNADA";
+    QTest::newRow("income") << "in"
+                            << "posted"
+                            << "manual"
+                            << "arrow_downward" << ListTone::Success << "+R$ 1.234,50" << false
+                            << "05/03/2025 14:30";
+    QTest::newRow("expense") << "out"
+                             << "posted"
+                             << "stock_entry"
+                             << "arrow_upward" << ListTone::Error << "-R$ 1.234,50" << false
+                             << "05/03/2025 14:30";
+    QTest::newRow("reversed expense") << "out"
+                                      << "reversed"
+                                      << "manual"
+                                      << "arrow_upward" << ListTone::Error << "-R$ 1.234,50" << true
+                                      << "05/03/2025 14:30 • ESTORNADA";
     // Past its due date at "now" (10 March): overdue, and only a sale says so.
-    QTest::newRow("pending sale overdue")
-        << "in" << "pending" << "sale" << "schedule" << ListTone::Warning << "+R$ 1.234,50"
-        << false << "Vence 08/03/2025 • VENCIDA";
+    QTest::newRow("pending sale overdue") << "in"
+                                          << "pending"
+                                          << "sale"
+                                          << "schedule" << ListTone::Warning << "+R$ 1.234,50"
+                                          << false << "Vence 08/03/2025 • VENCIDA";
     QTest::newRow("pending of another origin")
-        << "in" << "pending" << "manual" << "schedule" << ListTone::Warning << "+R$ 1.234,50"
-        << false << "Vence 08/03/2025";
+        << "in"
+        << "pending"
+        << "manual"
+        << "schedule" << ListTone::Warning << "+R$ 1.234,50" << false << "Vence 08/03/2025";
 }
 
 void MovementRowsTest::rowsShowDirectionAndState()
@@ -102,8 +114,8 @@ void MovementRowsTest::rowsShowDirectionAndState()
 
 void MovementRowsTest::subtitleNamesCategoryAndParties()
 {
-    FinancialMovement row = movement(QStringLiteral("in"), QStringLiteral("pending"),
-                                     QStringLiteral("sale"));
+    FinancialMovement row
+        = movement(QStringLiteral("in"), QStringLiteral("pending"), QStringLiteral("sale"));
     const QDateTime now(QDate(2025, 3, 10), QTime(9, 0));
     // A pending movement without due date shows its date; due today is not overdue yet.
     QCOMPARE(movement_rows::movementRow(row, now).subtitle,
@@ -121,15 +133,15 @@ void MovementRowsTest::subtitleNamesCategoryAndParties()
 
 void MovementRowsTest::detailNamesEveryField()
 {
-    FinancialMovement sale = movement(QStringLiteral("in"), QStringLiteral("posted"),
-                                      QStringLiteral("sale"));
+    FinancialMovement sale
+        = movement(QStringLiteral("in"), QStringLiteral("posted"), QStringLiteral("sale"));
     sale.paymentMethod = QStringLiteral("pix");
     sale.referenceId = QStringLiteral("s1");
     QStringList labels;
     for (const auto &field : movement_rows::detailFields(sale))
         labels.append(field.first);
-    QCOMPARE(labels, (QStringList{"Tipo", "Status", "Origem", "Categoria", "Fornecedor",
-                                  "Cliente", "Data", "Pagamento", "Referência"}));
+    QCOMPARE(labels, (QStringList{"Tipo", "Status", "Origem", "Categoria", "Fornecedor", "Cliente",
+                                  "Data", "Pagamento", "Referência"}));
     QCOMPARE(detail(sale, "Tipo"), QStringLiteral("Entrada"));
     QCOMPARE(detail(sale, "Status"), QStringLiteral("Postada"));
     QCOMPARE(detail(sale, "Origem"), QStringLiteral("Venda"));
@@ -150,8 +162,9 @@ void MovementRowsTest::detailNamesEveryField()
     QCOMPARE(detail(purchase, "Observação"), QStringLiteral("nota 123"));
     QCOMPARE(detail(purchase, "Vencimento"), QStringLiteral("01/04/2025"));
 
-    const QStringList origins{"manual", "stock_entry", "sale", "reversal", "correction",
-                              "payable_payment", "receivable_payment", "ajuste"};
+    const QStringList origins{
+        "manual",          "stock_entry",        "sale",  "reversal", "correction",
+        "payable_payment", "receivable_payment", "ajuste"};
     QStringList words;
     for (const QString &origin : origins)
         words.append(movement_rows::originLabel(origin));

@@ -87,8 +87,7 @@ void movementCount(PostgrestQuery &query, const FinancialFilter &filter)
 
 void movementList(PostgrestQuery &query, const FinancialFilter &filter, int offset)
 {
-    query.select(QStringLiteral(
-        "*, financial_categories(name), suppliers(name), customers(name)"));
+    query.select(QStringLiteral("*, financial_categories(name), suppliers(name), customers(name)"));
     movementCount(query, filter);
     query.order(QStringLiteral("movement_at"), PostgrestQuery::Direction::Descending);
     pageOf(query, offset);
@@ -117,8 +116,7 @@ void accountFilters(PostgrestQuery &query, const FinancialFilter &filter)
 
 void payableList(PostgrestQuery &query, const FinancialFilter &filter, int offset)
 {
-    query.select(
-        QStringLiteral("*, suppliers(name), financial_categories(name), employees(name)"));
+    query.select(QStringLiteral("*, suppliers(name), financial_categories(name), employees(name)"));
     accountFilters(query, filter);
     query.order(QStringLiteral("due_date"));
     pageOf(query, offset);
@@ -290,8 +288,8 @@ FinancialRepository::createManualMovement(ManualMovementInput input) const
 QCoro::Task<FinancialMovement> FinancialRepository::setSalePendingPaid(QString movementId,
                                                                        QString paymentCode) const
 {
-    const QJsonObject params = financial_params::salePendingPaid(
-        movementId, paymentCode, QDateTime::currentDateTimeUtc());
+    const QJsonObject params = financial_params::salePendingPaid(movementId, paymentCode,
+                                                                 QDateTime::currentDateTimeUtc());
     const QJsonObject updated
         = co_await rpc<QJsonObject>(QStringLiteral("set_sale_pending_paid"), params);
     co_return FinancialMovement::fromJson(updated);
@@ -355,8 +353,8 @@ QCoro::Task<void> FinancialRepository::setPayableStatus(QString accountId, QStri
     co_await rpc<void>(QStringLiteral("set_account_payable_status"), params);
 }
 
-QCoro::Task<QList<AccountReceivable>>
-FinancialRepository::listReceivable(FinancialFilter filter, int offset) const
+QCoro::Task<QList<AccountReceivable>> FinancialRepository::listReceivable(FinancialFilter filter,
+                                                                          int offset) const
 {
     PostgrestQuery query = from(receivableTable);
     financial_queries::receivableList(query, filter, offset);
@@ -394,8 +392,7 @@ QCoro::Task<AccountReceivable> FinancialRepository::updateReceivable(QString acc
     co_return AccountReceivable::fromJson(updated);
 }
 
-QCoro::Task<void> FinancialRepository::setReceivableStatus(QString accountId,
-                                                           QString status) const
+QCoro::Task<void> FinancialRepository::setReceivableStatus(QString accountId, QString status) const
 {
     const QJsonObject params{{QStringLiteral("p_account_id"), accountId},
                              {QStringLiteral("p_status"), status},

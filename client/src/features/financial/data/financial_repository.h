@@ -83,8 +83,7 @@ public:
     // "paid" or "canceled".
     QCoro::Task<void> setPayableStatus(QString accountId, QString status) const;
 
-    QCoro::Task<QList<AccountReceivable>> listReceivable(FinancialFilter filter,
-                                                         int offset) const;
+    QCoro::Task<QList<AccountReceivable>> listReceivable(FinancialFilter filter, int offset) const;
     QCoro::Task<double> sumReceivable(FinancialFilter filter) const;
     QCoro::Task<qint64> countReceivable(FinancialFilter filter) const;
     QCoro::Task<AccountReceivable> createReceivable(AccountInput input) const;
@@ -97,9 +96,9 @@ public:
     QCoro::Task<void> undoAccountStatus(QString accountId, QString accountType) const;
 
     // By name; `movementType` narrows to one direction.
-    QCoro::Task<QList<FinancialCategory>>
-    listCategories(std::optional<QString> movementType = std::nullopt,
-                   bool onlyActive = true) const;
+    QCoro::Task<QList<FinancialCategory>> listCategories(std::optional<QString> movementType
+                                                         = std::nullopt,
+                                                         bool onlyActive = true) const;
     QCoro::Task<QList<FinancialCategory>> listAllCategories() const;
     QCoro::Task<FinancialCategory> createCategory(QString name, QString movementType) const;
     QCoro::Task<FinancialCategory> updateCategory(QString categoryId, QString name) const;

@@ -203,8 +203,8 @@ void FinancialRecordsTest::accountsCategoriesAndClosings()
     QVERIFY(!salary.referenceId && !salary.supplierName);
     QCOMPARE(salary.dueDate, QDate(2025, 3, 5));
 
-    const AccountReceivable receivable = AccountReceivable::fromJson(parsed(
-        R"({"id": "r1", "description": "Serviço", "amount": 80, "status": "received"})"));
+    const AccountReceivable receivable = AccountReceivable::fromJson(
+        parsed(R"({"id": "r1", "description": "Serviço", "amount": 80, "status": "received"})"));
     QCOMPARE(receivable.status, QStringLiteral("received"));
     QVERIFY(!receivable.dueDate);
 
@@ -246,29 +246,25 @@ void FinancialRecordsTest::readsSendTheirFilters_data()
 
     const QString movements = QStringLiteral("financial_movements");
     QTest::newRow("movements, every filter in order")
-        << movements << Build([full](PostgrestQuery &q) {
-               financial_queries::movementList(q, full, 0);
-           })
+        << movements
+        << Build([full](PostgrestQuery &q) { financial_queries::movementList(q, full, 0); })
         << "select=*,financial_categories(name),suppliers(name),customers(name)"
            "&movement_type=eq.in&category_id=eq.c1&status=eq.posted"
            "&movement_at=gte.2025-03-04T03:00:00.000Z&movement_at=lte.2025-03-11T02:59:59.000Z"
            "&order=movement_at.desc.nullslast&offset=0&limit=30";
     QTest::newRow("movements, third page with only an end")
-        << movements << Build([endOnly](PostgrestQuery &q) {
-               financial_queries::movementList(q, endOnly, 60);
-           })
+        << movements
+        << Build([endOnly](PostgrestQuery &q) { financial_queries::movementList(q, endOnly, 60); })
         << "select=*,financial_categories(name),suppliers(name),customers(name)"
            "&movement_at=lte.2025-03-11T02:59:59.000Z"
            "&order=movement_at.desc.nullslast&offset=60&limit=30";
-    QTest::newRow("movement count, no filter")
-        << movements
-        << Build([](PostgrestQuery &q) { financial_queries::movementCount(q, FinancialFilter{}); })
-        << "";
+    QTest::newRow("movement count, no filter") << movements << Build([](PostgrestQuery &q) {
+        financial_queries::movementCount(q, FinancialFilter{});
+    }) << "";
     // Totals without a status leave out the money that was reversed or cancelled.
-    QTest::newRow("movement totals without status")
-        << movements
-        << Build([](PostgrestQuery &q) { financial_queries::movementSum(q, FinancialFilter{}); })
-        << "select=movement_type,amount&status=not.in.(reversed,canceled)";
+    QTest::newRow("movement totals without status") << movements << Build([](PostgrestQuery &q) {
+        financial_queries::movementSum(q, FinancialFilter{});
+    }) << "select=movement_type,amount&status=not.in.(reversed,canceled)";
     QTest::newRow("movement totals of the pending")
         << movements
         << Build([pending](PostgrestQuery &q) { financial_queries::movementSum(q, pending); })
@@ -283,25 +279,20 @@ void FinancialRecordsTest::readsSendTheirFilters_data()
     dueSoon.movementType = QStringLiteral("out");
     const QString payable = QStringLiteral("accounts_payable");
     QTest::newRow("payables, period as local days, no type")
-        << payable << Build([dueSoon](PostgrestQuery &q) {
-               financial_queries::payableList(q, dueSoon, 30);
-           })
+        << payable
+        << Build([dueSoon](PostgrestQuery &q) { financial_queries::payableList(q, dueSoon, 30); })
         << "select=*,suppliers(name),financial_categories(name),employees(name)"
            "&status=eq.pending&due_date=gte.2025-03-04&due_date=lte.2025-03-10"
            "&order=due_date.asc.nullslast&offset=30&limit=30";
-    QTest::newRow("payable sum without salaries")
-        << payable << Build([endOnly](PostgrestQuery &q) {
-               financial_queries::payableSum(q, endOnly, true);
-           })
-        << "select=amount&due_date=lte.2025-03-10&salary_config_id=is.null";
-    QTest::newRow("payable sum with salaries")
-        << payable
-        << Build([](PostgrestQuery &q) { financial_queries::payableSum(q, FinancialFilter{}, false); })
-        << "select=amount";
+    QTest::newRow("payable sum without salaries") << payable << Build([endOnly](PostgrestQuery &q) {
+        financial_queries::payableSum(q, endOnly, true);
+    }) << "select=amount&due_date=lte.2025-03-10&salary_config_id=is.null";
+    QTest::newRow("payable sum with salaries") << payable << Build([](PostgrestQuery &q) {
+        financial_queries::payableSum(q, FinancialFilter{}, false);
+    }) << "select=amount";
     QTest::newRow("receivables")
-        << QStringLiteral("accounts_receivable") << Build([pending](PostgrestQuery &q) {
-               financial_queries::receivableList(q, pending, 0);
-           })
+        << QStringLiteral("accounts_receivable")
+        << Build([pending](PostgrestQuery &q) { financial_queries::receivableList(q, pending, 0); })
         << "select=*,customers(name),financial_categories(name)&status=eq.pending"
            "&order=due_date.asc.nullslast&offset=0&limit=30";
     QTest::newRow("active categories of one type")
@@ -388,12 +379,12 @@ void FinancialRecordsTest::accountArguments()
     QVERIFY(!created.contains("p_customer_id"));
 
     // Only an edit of the later installments changes how many there are.
-    const QJsonObject single = financial_params::updatePayable(QStringLiteral("p1"), input,
-                                                               SeriesScope::Single, 6);
+    const QJsonObject single
+        = financial_params::updatePayable(QStringLiteral("p1"), input, SeriesScope::Single, 6);
     QCOMPARE(single.value("p_series_scope").toString(), QStringLiteral("single"));
     QVERIFY(!single.contains("p_installment_count"));
-    const QJsonObject future = financial_params::updatePayable(QStringLiteral("p1"), input,
-                                                               SeriesScope::Future, 6);
+    const QJsonObject future
+        = financial_params::updatePayable(QStringLiteral("p1"), input, SeriesScope::Future, 6);
     QCOMPARE(future.value("p_series_scope").toString(), QStringLiteral("future"));
     QCOMPARE(future.value("p_installment_count").toInt(), 6);
     QVERIFY(!financial_params::updatePayable(QStringLiteral("p1"), input, SeriesScope::Future,
@@ -408,8 +399,9 @@ void FinancialRecordsTest::accountArguments()
     QVERIFY(receivable.value("p_due_date").isNull());
 
     // The closing's bounds are local times without zone.
-    const QJsonObject closing = financial_params::closing(
-        QDateTime(QDate(2025, 3, 1), QTime(0, 0)), QDateTime(QDate(2025, 3, 31), QTime(23, 59, 59)));
+    const QJsonObject closing
+        = financial_params::closing(QDateTime(QDate(2025, 3, 1), QTime(0, 0)),
+                                    QDateTime(QDate(2025, 3, 31), QTime(23, 59, 59)));
     QCOMPARE(closing.value("p_period_start").toString(), QStringLiteral("2025-03-01T00:00:00"));
     QCOMPARE(closing.value("p_period_end").toString(), QStringLiteral("2025-03-31T23:59:59"));
     QVERIFY(closing.value("p_notes").isNull());
