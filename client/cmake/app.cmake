@@ -69,6 +69,30 @@ add_library(vendimo_app STATIC
     ${VENDIMO_APP_ROOT}/src/features/auth/session_error_page.h
     ${VENDIMO_APP_ROOT}/src/features/auth/sign_up_page.cpp
     ${VENDIMO_APP_ROOT}/src/features/auth/sign_up_page.h
+    ${VENDIMO_APP_ROOT}/src/features/financial/account_form_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/financial/account_form_page.h
+    ${VENDIMO_APP_ROOT}/src/features/financial/account_form_rules.cpp
+    ${VENDIMO_APP_ROOT}/src/features/financial/account_form_rules.h
+    ${VENDIMO_APP_ROOT}/src/features/financial/account_rows.cpp
+    ${VENDIMO_APP_ROOT}/src/features/financial/account_rows.h
+    ${VENDIMO_APP_ROOT}/src/features/financial/accounts_tab.cpp
+    ${VENDIMO_APP_ROOT}/src/features/financial/accounts_tab.h
+    ${VENDIMO_APP_ROOT}/src/features/financial/categories_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/financial/categories_page.h
+    ${VENDIMO_APP_ROOT}/src/features/financial/category_form_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/financial/category_form_page.h
+    ${VENDIMO_APP_ROOT}/src/features/financial/closing_rows.cpp
+    ${VENDIMO_APP_ROOT}/src/features/financial/closing_rows.h
+    ${VENDIMO_APP_ROOT}/src/features/financial/closings_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/financial/closings_page.h
+    ${VENDIMO_APP_ROOT}/src/features/financial/payable_form_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/financial/payable_form_page.h
+    ${VENDIMO_APP_ROOT}/src/features/financial/payables_tab.cpp
+    ${VENDIMO_APP_ROOT}/src/features/financial/payables_tab.h
+    ${VENDIMO_APP_ROOT}/src/features/financial/receivable_form_page.cpp
+    ${VENDIMO_APP_ROOT}/src/features/financial/receivable_form_page.h
+    ${VENDIMO_APP_ROOT}/src/features/financial/receivables_tab.cpp
+    ${VENDIMO_APP_ROOT}/src/features/financial/receivables_tab.h
     ${VENDIMO_APP_ROOT}/src/features/financial/data/financial_records.cpp
     ${VENDIMO_APP_ROOT}/src/features/financial/data/financial_records.h
     ${VENDIMO_APP_ROOT}/src/features/customers/customer_form_page.cpp
@@ -322,6 +346,10 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_app_test(stock_records_test tests/features/stock/data/stock_records_test.cpp)
     vendimo_app_test(stock_form_rules_test tests/features/stock/stock_form_rules_test.cpp)
     vendimo_app_test(stock_rows_test tests/features/stock/stock_rows_test.cpp)
+    vendimo_app_test(account_rows_test tests/features/financial/account_rows_test.cpp)
+    vendimo_app_test(account_form_rules_test
+                     tests/features/financial/account_form_rules_test.cpp)
+    vendimo_app_test(closing_rows_test tests/features/financial/closing_rows_test.cpp)
     vendimo_app_test(sale_records_test tests/features/sales/data/sale_records_test.cpp)
     vendimo_app_test(sale_pricing_test tests/features/sales/sale_pricing_test.cpp)
     vendimo_app_test(pix_payload_test tests/features/sales/pix_payload_test.cpp)
@@ -386,6 +414,9 @@ if(VENDIMO_BUILD_TESTS)
     vendimo_client_pictures(stock_page_test BACKEND)
     vendimo_app_backend_test(sales_pages_test tests/features/sales/sales_pages_test.cpp)
     vendimo_client_pictures(sales_pages_test BACKEND)
+    vendimo_app_backend_test(accounts_pages_test
+                             tests/features/financial/accounts_pages_test.cpp)
+    vendimo_client_pictures(accounts_pages_test BACKEND)
     vendimo_app_backend_test(financial_page_test tests/features/financial/financial_page_test.cpp)
     vendimo_client_pictures(financial_page_test BACKEND)
     vendimo_app_backend_test(payment_methods_page_test

@@ -5,9 +5,12 @@
 #include "features/customers/customers_page.h"
 #include "features/employees/data/employees_repository.h"
 #include "features/employees/employees_page.h"
+#include "features/financial/categories_page.h"
+#include "features/financial/closings_page.h"
 #include "features/financial/data/financial_repository.h"
 #include "features/financial/movements_tab.h"
-#include "features/shell/placeholder_page.h"
+#include "features/financial/payables_tab.h"
+#include "features/financial/receivables_tab.h"
 #include "shared/navigation/navigator.h"
 #include "shared/providers/session_provider.h"
 #include "shared/widgets/app_bar.h"
@@ -103,10 +106,15 @@ void FinancialPage::buildBook(int initialTab, std::optional<QString> initialType
         if (tab == Movements) {
             m_movements = new MovementsTab(m_session, std::move(initialType), pages);
             widget = m_movements;
-        } else if (tab == Employees) {
-            widget = new EmployeesPage(m_session, EmployeesPage::Mode::Tab, {}, nullptr, pages);
+        } else if (tab == Payables) {
+            auto *payables = new PayablesTab(m_session, pages);
+            connect(this, &FinancialPage::salariesShownChanged, payables,
+                    &AccountsTab::setSalariesShown);
+            widget = payables;
+        } else if (tab == Receivables) {
+            widget = new ReceivablesTab(m_session, pages);
         } else {
-            widget = placeholderTab(tabLabel(tab));
+            widget = new EmployeesPage(m_session, EmployeesPage::Mode::Tab, {}, nullptr, pages);
         }
         m_tabWidgets.append(widget);
         m_pages->addWidget(widget);
@@ -120,6 +128,8 @@ void FinancialPage::buildBook(int initialTab, std::optional<QString> initialType
     connect(refresh, &QShortcut::activated, this, [this] {
         if (currentTab() == Movements)
             m_movements->load();
+        else if (auto *accounts = qobject_cast<AccountsTab *>(m_pages->currentWidget()))
+            accounts->load();
     });
 
     // Tab 3 exists only for those who may see salaries.
@@ -129,16 +139,6 @@ void FinancialPage::buildBook(int initialTab, std::optional<QString> initialType
     // Once whoever made the page has connected to the tabs' signals.
     QMetaObject::invokeMethod(
         this, [this] { showTab(m_selector->currentIndex()); }, Qt::QueuedConnection);
-}
-
-QWidget *FinancialPage::placeholderTab(const QString &text)
-{
-    auto *widget = new QWidget;
-    auto *column = new QVBoxLayout(widget);
-    column->addWidget(makeTextLabel(text, TextStyle::BodyLarge, QColor(AppColors::onSurfaceVariant),
-                                    LabelFlag::Centred),
-                      1);
-    return widget;
 }
 
 QWidget *FinancialPage::tab(Tab tab) const
@@ -205,6 +205,8 @@ QCoro::Task<void> FinancialPage::openMenu()
         navigator->push(new CustomersPage(m_session));
     else if (title == QLatin1String("Colaboradores"))
         navigator->push(new EmployeesPage(m_session));
-    else
-        navigator->push(new PlaceholderPage(title));
+    else if (title == QLatin1String("Categorias"))
+        navigator->push(new CategoriesPage(m_session));
+    else if (title == QLatin1String("Fechamentos"))
+        navigator->push(new ClosingsPage(m_session));
 }

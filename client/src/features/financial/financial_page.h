@@ -50,7 +50,6 @@ signals:
 
 private:
     void buildBook(int initialTab, std::optional<QString> initialType);
-    QWidget *placeholderTab(const QString &text);
     void showTab(int index);
 
     SessionProvider &m_session;

@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 JustificationDialog::JustificationDialog(QWidget *context, const QString &title,
                                          const QString &message, const QString &confirmText)
     : MaterialDialog(context, title)
@@ -22,7 +24,7 @@ JustificationDialog::JustificationDialog(QWidget *context, const QString &title,
 void JustificationDialog::confirm()
 {
     const QString reason = m_reason->text().trimmed();
-    if (reason.isEmpty()) {
+    if (reason.size() < std::max(m_minimumLength, 1)) {
         m_reason->setFocus();
         return;
     }

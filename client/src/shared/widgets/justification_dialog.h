@@ -25,6 +25,10 @@ public:
     TextField *reasonField() const { return m_reason; }
     MaterialButton *confirmButton() const { return m_confirm; }
 
+    // The fewest characters the trimmed reason must have for the confirm button to close the
+    // dialog; 1 by default (anything but blanks).
+    void setMinimumLength(int length) { m_minimumLength = length; }
+
     // The trimmed reason, or none when the person went back.
     static QCoro::Task<std::optional<QString>> ask(QWidget *context, QString title, QString message,
                                                    QString confirmText);
@@ -34,4 +38,5 @@ private:
 
     TextField *m_reason = nullptr;
     MaterialButton *m_confirm = nullptr;
+    int m_minimumLength = 1;
 };

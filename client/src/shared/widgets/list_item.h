@@ -26,6 +26,8 @@ struct ListAction
     QString key;
     QString iconName;
     QString toolTip;
+    // Neutral paints the icon grey; an accent tells its state (a switch that is on, in green).
+    ListTone tone = ListTone::Neutral;
 
     friend bool operator==(const ListAction &, const ListAction &) = default;
 };

@@ -296,8 +296,10 @@ void ListItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         const QRect button = actionRect(row, item.actions.size(), i);
         const QRectF glyph(button.center().x() + 0.5 - iconSize / 2.0,
                            button.center().y() + 0.5 - iconSize / 2.0, iconSize, iconSize);
-        MaterialIcon::paint(*painter, glyph, item.actions.at(i).iconName,
-                            enabled ? QColor(onSurfaceVariant) : muted);
+        const ListAction &action = item.actions.at(i);
+        const QColor colour = action.tone == ListTone::Neutral ? QColor(onSurfaceVariant)
+                                                               : QColor(figureColour(action.tone));
+        MaterialIcon::paint(*painter, glyph, action.iconName, enabled ? colour : muted);
     }
 
     if (m_dividers && index.row() + 1 < index.model()->rowCount(index.parent())) {
