@@ -39,6 +39,8 @@ set(VENDIMO_UI_SOURCES
     ${VENDIMO_UI_ROOT}/src/shared/widgets/date_range_picker_dialog.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/dropdown_field.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/dropdown_field.h
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/floating_button.cpp
+    ${VENDIMO_UI_ROOT}/src/shared/widgets/floating_button.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/flow_layout.cpp
     ${VENDIMO_UI_ROOT}/src/shared/widgets/flow_layout.h
     ${VENDIMO_UI_ROOT}/src/shared/widgets/icon_button.cpp

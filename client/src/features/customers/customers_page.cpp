@@ -11,6 +11,7 @@
 #include "shared/widgets/circular_progress.h"
 #include "shared/widgets/confirm_delete_dialog.h"
 #include "shared/widgets/dropdown_field.h"
+#include "shared/widgets/floating_button.h"
 #include "shared/widgets/item_list.h"
 #include "shared/widgets/list_item_delegate.h"
 #include "shared/widgets/list_item_model.h"
@@ -34,7 +35,6 @@ namespace {
 const QString permission = QStringLiteral("register_sales");
 const QString statusKey = QStringLiteral("status");
 const QString moreKey = QStringLiteral("more");
-constexpr int fabMargin = 16;
 
 } // namespace
 
@@ -185,10 +185,7 @@ void CustomersPage::placeNewButton()
 {
     if (!m_newButton)
         return;
-    const QSize size = m_newButton->sizeHint().expandedTo(QSize(0, 56));
-    m_newButton->setGeometry(width() - size.width() - fabMargin,
-                             height() - size.height() - fabMargin, size.width(), size.height());
-    m_newButton->raise();
+    placeFloatingButton(m_newButton);
 }
 
 QCoro::Task<void> CustomersPage::load()

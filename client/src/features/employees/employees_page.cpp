@@ -10,6 +10,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/chip_row.h"
 #include "shared/widgets/circular_progress.h"
+#include "shared/widgets/floating_button.h"
 #include "shared/widgets/item_list.h"
 #include "shared/widgets/list_item_delegate.h"
 #include "shared/widgets/load_error_view.h"
@@ -29,7 +30,6 @@
 namespace {
 
 const QString permission = QStringLiteral("view_salary");
-constexpr int fabMargin = 16;
 
 } // namespace
 
@@ -163,10 +163,7 @@ void EmployeesPage::placeNewButton()
 {
     if (!m_newButton)
         return;
-    const QSize size = m_newButton->sizeHint().expandedTo(QSize(0, 56));
-    m_newButton->setGeometry(width() - size.width() - fabMargin,
-                             height() - size.height() - fabMargin, size.width(), size.height());
-    m_newButton->raise();
+    placeFloatingButton(m_newButton);
 }
 
 QCoro::Task<void> EmployeesPage::load()

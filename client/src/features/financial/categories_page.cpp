@@ -7,6 +7,7 @@
 #include "shared/providers/session_provider.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/dropdown_field.h"
+#include "shared/widgets/floating_button.h"
 #include "shared/widgets/item_list.h"
 #include "shared/widgets/load_error_view.h"
 #include "shared/widgets/material_button.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int fabMargin = 16;
 constexpr int statusWidth = 120;
 
 QCoro::Task<void> writeStatus(std::shared_ptr<FinancialRepository> repository, QString categoryId,
@@ -111,10 +111,7 @@ void CategoriesPage::placeNewButton()
 {
     if (!m_newButton)
         return;
-    const QSize size = m_newButton->sizeHint().expandedTo(QSize(0, 56));
-    m_newButton->setGeometry(width() - size.width() - fabMargin,
-                             height() - size.height() - fabMargin, size.width(), size.height());
-    m_newButton->raise();
+    placeFloatingButton(m_newButton);
 }
 
 QCoro::Task<void> CategoriesPage::load()

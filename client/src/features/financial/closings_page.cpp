@@ -5,6 +5,7 @@
 #include "shared/providers/session_provider.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/date_range_picker_dialog.h"
+#include "shared/widgets/floating_button.h"
 #include "shared/widgets/item_list.h"
 #include "shared/widgets/justification_dialog.h"
 #include "shared/widgets/list_item_delegate.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int fabMargin = 16;
 // A reversal is audited with its reason; two letters say nothing.
 constexpr int justificationMinimum = 3;
 
@@ -101,10 +101,7 @@ void ClosingsPage::placeNewButton()
 {
     if (!m_newButton)
         return;
-    const QSize size = m_newButton->sizeHint().expandedTo(QSize(0, 56));
-    m_newButton->setGeometry(width() - size.width() - fabMargin,
-                             height() - size.height() - fabMargin, size.width(), size.height());
-    m_newButton->raise();
+    placeFloatingButton(m_newButton);
 }
 
 QCoro::Task<void> ClosingsPage::load()

@@ -10,6 +10,7 @@
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/circular_progress.h"
+#include "shared/widgets/floating_button.h"
 #include "shared/widgets/item_list.h"
 #include "shared/widgets/list_item_delegate.h"
 #include "shared/widgets/list_item_model.h"
@@ -30,7 +31,6 @@ namespace {
 
 const QString permission = QStringLiteral("manage_settings");
 const QString moreKey = QStringLiteral("more");
-constexpr int fabMargin = 16;
 
 struct MenuChoice
 {
@@ -205,10 +205,7 @@ void PaymentMethodsPage::placeNewButton()
 {
     if (!m_newButton)
         return;
-    const QSize size = m_newButton->sizeHint().expandedTo(QSize(0, 56));
-    m_newButton->setGeometry(width() - size.width() - fabMargin,
-                             height() - size.height() - fabMargin, size.width(), size.height());
-    m_newButton->raise();
+    placeFloatingButton(m_newButton);
 }
 
 QCoro::Task<void> PaymentMethodsPage::load()

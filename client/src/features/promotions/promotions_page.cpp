@@ -11,6 +11,7 @@
 #include "shared/widgets/app_bar.h"
 #include "shared/widgets/circular_progress.h"
 #include "shared/widgets/confirm_delete_dialog.h"
+#include "shared/widgets/floating_button.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/load_error_view.h"
 #include "shared/widgets/material_button.h"
@@ -37,7 +38,6 @@ namespace {
 const QString editPermission = QStringLiteral("change_sale_price");
 // The scheme has no green role; a promotion that runs now is told apart by this one.
 constexpr QRgb runningTagColor = 0xff2e7d32;
-constexpr int fabMargin = 16;
 
 // A row of the list: tapping it (when editable) runs `onTap`; a divider under it.
 class PromotionRow : public QWidget
@@ -200,10 +200,7 @@ void PromotionsPage::showEvent(QShowEvent *event)
 
 void PromotionsPage::placeNewButton()
 {
-    const QSize size = m_newButton->sizeHint().expandedTo(QSize(0, 56));
-    m_newButton->setGeometry(width() - size.width() - fabMargin,
-                             height() - size.height() - fabMargin, size.width(), size.height());
-    m_newButton->raise();
+    placeFloatingButton(m_newButton);
 }
 
 QCoro::Task<void> PromotionsPage::load(QString search)

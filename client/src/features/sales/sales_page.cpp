@@ -14,6 +14,7 @@
 #include "shared/widgets/badge.h"
 #include "shared/widgets/bottom_sheet.h"
 #include "shared/widgets/date_picker_dialog.h"
+#include "shared/widgets/floating_button.h"
 #include "shared/widgets/icon_button.h"
 #include "shared/widgets/item_list.h"
 #include "shared/widgets/list_item_delegate.h"
@@ -35,7 +36,6 @@
 
 namespace {
 
-constexpr int fabMargin = 16;
 constexpr int badgeTextSize = 9;
 
 const QStringList statusCodes{QString(), QStringLiteral("completed"), QStringLiteral("canceled")};
@@ -234,10 +234,7 @@ void SalesPage::placeOverlays()
 {
     if (!m_newButton)
         return;
-    const QSize size = m_newButton->sizeHint().expandedTo(QSize(0, 56));
-    m_newButton->setGeometry(width() - size.width() - fabMargin,
-                             height() - size.height() - fabMargin, size.width(), size.height());
-    m_newButton->raise();
+    placeFloatingButton(m_newButton);
 }
 
 QCoro::Task<void> SalesPage::load()

@@ -12,6 +12,7 @@
 #include "shared/widgets/chip_row.h"
 #include "shared/widgets/circular_progress.h"
 #include "shared/widgets/confirm_delete_dialog.h"
+#include "shared/widgets/floating_button.h"
 #include "shared/widgets/item_list.h"
 #include "shared/widgets/list_item_model.h"
 #include "shared/widgets/load_error_view.h"
@@ -34,7 +35,6 @@ namespace {
 const QString permission = QStringLiteral("register_sales");
 const QString placeholder = QStringLiteral("assets/placeholders/placeholder_servico.png");
 const QString moreKey = QStringLiteral("more");
-constexpr int fabMargin = 16;
 
 ListItem rowOf(const Service &service)
 {
@@ -202,10 +202,7 @@ void ServicesPage::resizeEvent(QResizeEvent *event)
 
 void ServicesPage::placeNewButton()
 {
-    const QSize size = m_newButton->sizeHint().expandedTo(QSize(0, 56));
-    m_newButton->setGeometry(width() - size.width() - fabMargin,
-                             height() - size.height() - fabMargin, size.width(), size.height());
-    m_newButton->raise();
+    placeFloatingButton(m_newButton);
 }
 
 QCoro::Task<void> ServicesPage::load()

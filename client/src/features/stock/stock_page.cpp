@@ -8,6 +8,7 @@
 #include "shared/navigation/navigator.h"
 #include "shared/providers/session_provider.h"
 #include "shared/widgets/app_bar.h"
+#include "shared/widgets/floating_button.h"
 #include "shared/widgets/item_list.h"
 #include "shared/widgets/justification_dialog.h"
 #include "shared/widgets/list_item_delegate.h"
@@ -26,8 +27,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int fabMargin = 16;
 
 struct TabText
 {
@@ -181,11 +180,7 @@ void StockPage::placeNewButtons()
     for (const TabView &view : m_tabs) {
         if (!view.newButton)
             continue;
-        const QSize size = view.newButton->sizeHint().expandedTo(QSize(0, 56));
-        view.newButton->setGeometry(width() - size.width() - fabMargin,
-                                    height() - size.height() - fabMargin, size.width(),
-                                    size.height());
-        view.newButton->raise();
+        placeFloatingButton(view.newButton);
     }
 }
 
